@@ -1,0 +1,97 @@
+#include "menu.h"
+
+#include <cctype>
+#include <iostream>
+
+#include "console.h"
+#include "radix/dialogue_io.h"
+#include "radix/radix.h"
+
+namespace {
+
+/// A menu choice: the letter that picks it, the line that lists it and the entry that does it.
+struct Choice {
+  char letter;
+  const char* description;
+  void (*enter)();
+};
+
+constexpr Choice choices[] = {
+    {'A', "Desimal ke Biner, Oktal, Heksadesimal", enter_decimal},
+    {'B', "Biner ke Oktal, Desimal, Heksadesimal", enter_binary},
+    {'C', "Oktal ke Biner, Desimal, Heksadesimal", enter_octal},
+    {'D', "Heksadesimal ke Biner, Oktal, Desimal", enter_hexadecimal},
+};
+
+constexpr char rule[] = "=========================================";
+
+char to_upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+const Choice* find_choice(char pilih) {
+  for (const Choice& choice : choices) {
+    if (choice.letter == to_upper(pilih)) return &choice;
+  }
+  return nullptr;
+}
+
+/// Writes the prompt, reads one character into `answer` and ends the line. False when the read
+/// or a write failed, and the dialogue cannot go on.
+bool ask(const char* prompt, char& answer) {
+  write_prompt(prompt);
+  std::cin >> answer;
+  std::cout << std::endl;
+  return std::cin && std::cout;
+}
+
+/// Asks whether to go again until the answer is Y or N, in either case. True for Y, after the
+/// console has been cleared for the menu.
+bool ask_try_again() {
+  char coba_lagi = 0;
+  while (ask("Ingin coba lagi (Y/N) ? ", coba_lagi)) {
+    switch (to_upper(coba_lagi)) {
+      case 'Y':
+        clear_console();
+        return true;
+      case 'N':
+        return false;
+      default:
+        report_wrong_code();
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void run_menu_loop() {
+  for (;;) {
+    show_menu();
+    char pilih = 0;
+    if (!ask("Masukkan pilihan : ", pilih)) return;
+
+    const Choice* choice = find_choice(pilih);
+    if (choice == nullptr) {
+      report_wrong_code();
+      continue;
+    }
+    choice->enter();
+    std::cout << std::endl;
+    if (!std::cin || !std::cout) return;  // the number could not be read
+    if (!ask_try_again()) return;
+  }
+}
+
+void show_menu() {
+  std::cout << "Program Tarvelimo" << std::endl << rule << std::endl;
+  for (const Choice& choice : choices) {
+    std::cout << choice.letter << " = " << choice.description << std::endl;
+  }
+  std::cout << rule << std::endl << std::endl;
+}
+
+void report_wrong_code() {
+  clear_console();
+  std::cout << "Kode yang Anda masukkan salah!!" << std::endl << std::endl;
+}

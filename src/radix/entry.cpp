@@ -1,0 +1,79 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+
+#include "radix/dialogue_io.h"
+#include "radix/radix.h"
+#include "radix/result_line.h"
+
+namespace {
+
+constexpr std::size_t max_token_length = 99;
+
+// The token that the last entry read, and its whole length, which exceeds max_token_length when
+// the token was too long to keep. The length is kept because a token may hold NUL bytes, so the
+// text carries no terminator. Nothing but an entry writes them.
+char number_text[max_token_length];
+std::size_t token_length = 0;
+
+constexpr int bases[] = {2, 8, 10, 16};
+
+/// The value of a digit character, or -1: only 0 to 9 and the upper-case A to F are digits.
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+/// Evaluates number_text in `base` and writes its three result lines, or the message that says
+/// why it is no number: an invalid character outweighs a value that is too large.
+void evaluate_and_convert(int base) {
+  // An over-long token was cut short when it was read, so it cannot stand for a number.
+  bool invalid = token_length > max_token_length;
+
+  // Horner's rule, capped just above the largest Value: the sum stays exact however many digits
+  // (leading zeros included) come before the last one, and no power of the base is ever formed.
+  constexpr std::uint64_t too_large = std::uint64_t{std::numeric_limits<Value>::max()} + 1;
+  std::uint64_t sum = 0;
+  const std::size_t stored = std::min(token_length, max_token_length);
+  for (std::size_t j = 0; j < stored; ++j) {
+    const int digit = digit_value(number_text[j]);
+    if (digit < 0 || digit >= base) {
+      invalid = true;
+      continue;
+    }
+    sum = std::min(sum * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit),
+                   too_large);
+  }
+
+  if (invalid) {
+    std::cout << "Bilangan yang Anda masukkan tidak valid!!" << std::endl;
+    return;
+  }
+  if (sum == too_large) {
+    std::cout << "Bilangan yang Anda masukkan terlalu besar!!" << std::endl;
+    return;
+  }
+  for (const int target : bases) {
+    if (target != base) print_in_base(static_cast<Value>(sum), target);
+  }
+}
+
+void enter_number(const char* prompt, int base) {
+  write_prompt(prompt);
+  token_length = read_token(number_text, max_token_length);
+  if (token_length == 0) return;  // input is over
+  evaluate_and_convert(base);
+}
+
+}  // namespace
+
+void enter_binary() { enter_number("Masukkan bilangan biner        : ", 2); }
+
+void enter_octal() { enter_number("Masukkan bilangan oktal        : ", 8); }
+
+void enter_decimal() { enter_number("Masukkan bilangan desimal      : ", 10); }
+
+void enter_hexadecimal() { enter_number("Masukkan bilangan heksadesimal : ", 16); }

@@ -1,0 +1,17 @@
+#pragma once
+
+// The four number entries of the menu. Each writes its prompt, reads one token from standard
+// input and writes the number in the other three bases, or the message that says why it cannot.
+// When input is over no token is read and std::cin is left failed, for the menu loop to see.
+
+/// Reads a number in base 2 and writes it in bases 8, 10 and 16.
+void enter_binary();
+
+/// Reads a number in base 8 and writes it in bases 2, 10 and 16.
+void enter_octal();
+
+/// Reads a number in base 10 and writes it in bases 2, 8 and 16.
+void enter_decimal();
+
+/// Reads a number in base 16 and writes it in bases 2, 8 and 10.
+void enter_hexadecimal();

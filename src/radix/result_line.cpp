@@ -1,0 +1,51 @@
+#include "radix/result_line.h"
+
+#include <cassert>
+#include <iostream>
+
+namespace {
+
+// The digits of the line being written, pushed least significant first and written back off the
+// top. Slot 0 is never used, so digit_count is also the index of the top digit; every line leaves
+// the stack empty again. 31 binary digits are the most a Value needs.
+int digit_stack[100];
+int digit_count = 0;
+
+struct Label {
+  int base;
+  const char* text;
+};
+
+constexpr Label labels[] = {
+    {2, "Hasil biner        : "},
+    {8, "Hasil oktal        : "},
+    {10, "Hasil desimal      : "},
+    {16, "Hasil heksadesimal : "},
+};
+
+constexpr char digit_symbols[] = "0123456789ABCDEF";
+
+const char* label_of(int base) {
+  for (const Label& label : labels) {
+    if (label.base == base) return label.text;
+  }
+  assert(false && "no label for this base");
+  return "";
+}
+
+}  // namespace
+
+void print_in_base(Value value, int base) {
+  assert(value >= 0);
+  // A do-while, so that zero is written as the single digit 0.
+  do {
+    digit_stack[++digit_count] = value % base;
+    value /= base;
+  } while (value > 0);
+
+  std::cout << label_of(base);
+  while (digit_count != 0) {
+    std::cout << digit_symbols[digit_stack[digit_count--]];
+  }
+  std::cout << std::endl;
+}
