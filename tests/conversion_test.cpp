@@ -1,0 +1,206 @@
+// The conversion core against the standard library's own conversions, std::to_chars and
+// std::from_chars, which share no code with it.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "radix/radix.h"
+#include "stream_redirect.h"
+
+namespace {
+
+constexpr std::uint64_t largest_value = std::numeric_limits<std::int32_t>::max();
+
+struct Source {
+  int base;
+  void (*enter)();
+  const char* prompt;
+};
+
+constexpr Source sources[] = {
+    {2, enter_binary, "Masukkan bilangan biner        : "},
+    {8, enter_octal, "Masukkan bilangan oktal        : "},
+    {10, enter_decimal, "Masukkan bilangan desimal      : "},
+    {16, enter_hexadecimal, "Masukkan bilangan heksadesimal : "},
+};
+
+const char* label_of(int base) {
+  switch (base) {
+    case 2:
+      return "Hasil biner        : ";
+    case 8:
+      return "Hasil oktal        : ";
+    case 10:
+      return "Hasil desimal      : ";
+    default:
+      return "Hasil heksadesimal : ";
+  }
+}
+
+const std::string invalid_message = "Bilangan yang Anda masukkan tidak valid!!\n";
+const std::string too_large_message = "Bilangan yang Anda masukkan terlalu besar!!\n";
+
+std::string in_base(std::uint64_t value, int base) {
+  char digits[64];
+  const auto result = std::to_chars(std::begin(digits), std::end(digits), value, base);
+  std::string text(digits, result.ptr);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string result_lines(std::uint64_t value, int source_base) {
+  std::string lines;
+  for (const int target : {2, 8, 10, 16}) {
+    if (target != source_base) lines += label_of(target) + in_base(value, target) + "\n";
+  }
+  return lines;
+}
+
+/// What an entry must write for `token`, by the oracle: std::from_chars decides validity and
+/// range, except that the program takes no lower-case hexadecimal digits and no token beyond
+/// 99 characters, where from_chars would.
+std::string expected_for(const std::string& token, int base) {
+  if (token.size() > 99) return invalid_message;
+  for (const char c : token) {
+    if (std::islower(static_cast<unsigned char>(c))) return invalid_message;
+  }
+  std::uint64_t value = 0;
+  const char* end = token.data() + token.size();
+  const auto [ptr, ec] = std::from_chars(token.data(), end, value, base);
+  if (ptr != end || ec == std::errc::invalid_argument) return invalid_message;
+  if (ec == std::errc::result_out_of_range || value > largest_value) return too_large_message;
+  return result_lines(value, base);
+}
+
+/// Runs the entry of `source` on `token` and returns what it wrote after its prompt.
+std::string convert(const Source& source, const std::string& token) {
+  StreamRedirect streams(token);
+  source.enter();
+  const std::string output = streams.output();
+  EXPECT_EQ(output.substr(0, 33), source.prompt);
+  return output.substr(33);
+}
+
+void expect_converts(const Source& source, const std::string& token) {
+  EXPECT_EQ(convert(source, token), expected_for(token, source.base))
+      << "base " << source.base << ", token \"" << token << '"';
+}
+
+TEST(Conversion, BoundariesOfEveryBase) {
+  for (const Source& source : sources) {
+    std::vector<std::uint64_t> values = {0, 1, largest_value - 1, largest_value,
+                                         largest_value + 1, std::uint64_t{1} << 32,
+                                         std::numeric_limits<std::uint64_t>::max()};
+    // Every change in the number of digits: base^k - 1 and base^k.
+    for (std::uint64_t power = 1; power <= largest_value + 1;
+         power *= static_cast<std::uint64_t>(source.base)) {
+      values.push_back(power - 1);
+      values.push_back(power);
+    }
+    for (const std::uint64_t value : values) expect_converts(source, in_base(value, source.base));
+
+    // Past 64 bits: a sum kept in 64 bits without a cap would wrap round to a small value.
+    const std::string widest = in_base(std::numeric_limits<std::uint64_t>::max(), source.base);
+    EXPECT_EQ(convert(source, widest + "0"), too_large_message);
+    EXPECT_EQ(convert(source, "1" + std::string(98, '0')), too_large_message);
+  }
+}
+
+TEST(Conversion, KnownValues) {
+  EXPECT_EQ(convert(sources[0], "1010"),
+            "Hasil oktal        : 12\nHasil desimal      : 10\nHasil heksadesimal : A\n");
+  EXPECT_EQ(convert(sources[3], "FF"),
+            "Hasil biner        : 11111111\nHasil oktal        : 377\nHasil desimal      : 255\n");
+  EXPECT_EQ(convert(sources[1], "000"),
+            "Hasil biner        : 0\nHasil desimal      : 0\nHasil heksadesimal : 0\n");
+  EXPECT_EQ(convert(sources[3], "7FFFFFFF"), "Hasil biner        : " + std::string(31, '1') +
+                                                 "\nHasil oktal        : 17777777777\n"
+                                                 "Hasil desimal      : 2147483647\n");
+}
+
+TEST(Conversion, SeededSampleOfValuesWithAndWithoutLeadingZeros) {
+  std::mt19937_64 random(20261220);
+  for (const Source& source : sources) {
+    for (int i = 0; i < 2000; ++i) {
+      // Every length of value is as likely as every other, not only the long ones.
+      const int bits = std::uniform_int_distribution<int>(0, 31)(random);
+      const std::uint64_t value = random() & ((std::uint64_t{1} << bits) - 1);
+      std::string token = in_base(value, source.base);
+      if (i % 4 == 0) {
+        const auto zeros = std::uniform_int_distribution<std::size_t>(0, 99 - token.size())(random);
+        token.insert(0, zeros, '0');
+      }
+      expect_converts(source, token);
+    }
+  }
+}
+
+TEST(Conversion, SeededSampleOfTokensWithStrayCharacters) {
+  // No blanks: they would end the token.
+  const std::string strays = std::string("abcdefGZz-+.,xX89!~") + '\0' + "\x7f\x80\xe9\xff";
+  std::mt19937 random(7);
+  for (const Source& source : sources) {
+    const std::string digits = "0123456789ABCDEF";
+    const std::string own_digits = digits.substr(0, static_cast<std::size_t>(source.base));
+    for (int i = 0; i < 3000; ++i) {
+      const auto length = std::uniform_int_distribution<std::size_t>(1, 101)(random);
+      std::string token;
+      for (std::size_t j = 0; j < length; ++j) {
+        const bool stray = std::uniform_int_distribution<int>(0, 39)(random) == 0;
+        const std::string& from = stray ? strays : own_digits;
+        token += from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+      }
+      expect_converts(source, token);
+    }
+  }
+}
+
+TEST(Conversion, EveryCharacterIsExaminedAndOneMessageWritten) {
+  EXPECT_EQ(convert(sources[0], "102"), invalid_message);
+  EXPECT_EQ(convert(sources[0], "2222"), invalid_message);
+  EXPECT_EQ(convert(sources[2], "-5"), invalid_message);
+  EXPECT_EQ(convert(sources[2], "+5"), invalid_message);
+  EXPECT_EQ(convert(sources[3], "ff"), invalid_message);
+  // A NUL byte does not end the token early, and an invalid character outweighs the range.
+  EXPECT_EQ(convert(sources[2], std::string("1\0" "1", 3)), invalid_message);
+  EXPECT_EQ(convert(sources[2], "99999999999999999999x"), invalid_message);
+}
+
+TEST(Conversion, TokensOfNinetyNineCharactersAreExact) {
+  for (const Source& source : sources) {
+    const std::string largest = in_base(largest_value, source.base);
+    EXPECT_EQ(convert(source, std::string(99 - largest.size(), '0') + largest),
+              result_lines(largest_value, source.base));
+    EXPECT_EQ(convert(source, std::string(99, '0')), result_lines(0, source.base));
+  }
+}
+
+TEST(Conversion, OverLongTokenIsInvalidAndConsumedWhole) {
+  for (const std::size_t length : {100, 101, 100000}) {
+    StreamRedirect streams(std::string(length, '0') + " 101\nrest");
+    enter_binary();
+    EXPECT_EQ(streams.output(), sources[0].prompt + invalid_message);
+    enter_binary();
+    EXPECT_EQ(streams.output(), sources[0].prompt + invalid_message + sources[0].prompt +
+                                    result_lines(5, 2));
+    EXPECT_EQ(streams.rest_of_input(), "\nrest");
+  }
+}
+
+TEST(Conversion, EndOfInputReadsNothingAndFailsTheStream) {
+  for (const std::string input : {"", " \t\r\n "}) {
+    StreamRedirect streams(input);
+    enter_decimal();
+    EXPECT_EQ(streams.output(), sources[2].prompt);
+    EXPECT_TRUE(std::cin.fail());
+  }
+}
+
+}  // namespace

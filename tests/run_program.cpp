@@ -1,0 +1,102 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+};
+
+Pipe make_pipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  return {ends[0], ends[1]};
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::vector<std::string>& command, const std::string& input,
+                       std::size_t piece) {
+  // A program that stops reading early must not take the test down with it.
+  signal(SIGPIPE, SIG_IGN);
+  const Pipe in = make_pipe();
+  const Pipe out = make_pipe();
+  const Pipe err = make_pipe();
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    dup2(in.read_end, STDIN_FILENO);
+    dup2(out.write_end, STDOUT_FILENO);
+    dup2(err.write_end, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in.read_end);
+  close(out.write_end);
+  close(err.write_end);
+
+  ProgramRun run{{}, {}, -1};
+  std::size_t written = 0;
+  int to_child = in.write_end;
+  if (input.empty()) {
+    close(to_child);
+    to_child = -1;
+  }
+  int from_child[] = {out.read_end, err.read_end};
+  std::string* into[] = {&run.output, &run.errors};
+  const std::size_t step = piece == 0 ? input.size() : piece;
+
+  while (from_child[0] >= 0 || from_child[1] >= 0) {
+    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_child[0], POLLIN, 0}, {from_child[1], POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    if (fds[0].revents != 0) {
+      const std::size_t count = std::min(step, input.size() - written);
+      const ssize_t sent = write(to_child, input.data() + written, count);
+      if (sent > 0) written += static_cast<std::size_t>(sent);
+      if (sent < 0 || written == input.size()) {
+        close(to_child);
+        to_child = -1;
+      } else if (piece != 0 && piece < 16) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i + 1].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t got = read(from_child[i], buffer, sizeof buffer);
+      if (got > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        close(from_child[i]);
+        from_child[i] = -1;
+      }
+    }
+  }
+  if (to_child >= 0) close(to_child);
+
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The program in a real terminal, under tmux: what the screen shows at each point where the
+# console is cleared, and how the program ends. Usage: terminal_test.sh PROGRAM
+set -euo pipefail
+
+program=$1
+command -v tmux >/dev/null || { echo "terminal_test: tmux is not installed" >&2; exit 1; }
+
+socket="tarvelimo-test-$$"
+tmux_() { tmux -L "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+
+failures=0
+fail() { echo "FAIL: $1"; echo "--- screen ---"; screen; echo "--------------"; failures=$((failures + 1)); }
+
+# The visible screen, trailing blanks trimmed from every line.
+screen() { tmux_ capture-pane -p -t "$session" | sed 's/[[:space:]]*$//'; }
+# The scrollback and the screen together.
+history_and_screen() { tmux_ capture-pane -p -S - -t "$session"; }
+# Line N of the screen.
+row() { screen | sed -n "$1p"; }
+
+# Waits up to ten seconds for the screen to hold the text.
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "waited in vain for: $1"
+  return 1
+}
+
+expect_rows() {  # expect_rows WHAT LINE1 LINE2 ...: the screen starts with these lines
+  local what=$1 n=1
+  shift
+  for expected in "$@"; do
+    [ "$(row $n)" = "$expected" ] || { fail "$what: line $n is not '$expected'"; return 0; }
+    n=$((n + 1))
+  done
+}
+
+session=
+start() {  # start NAME: a fresh terminal with some text of its own, then the program
+  session=$1
+  tmux_ new-session -d -s "$session" -x 80 -y 50 \
+    "printf 'isi layar sebelumnya\\n'; $(printf %q "$program"); echo \"selesai: \$?\"; sleep 60"
+  wait_for "Masukkan pilihan :"
+}
+
+type_line() { tmux_ send-keys -t "$session" -l "$1"; tmux_ send-keys -t "$session" Enter; }
+
+start dialogue
+expect_rows "first menu" "isi layar sebelumnya" "Program Tarvelimo"
+
+type_line E
+wait_for "Kode yang Anda masukkan salah!!"
+wait_for "Masukkan pilihan :"
+expect_rows "after a wrong choice" "Kode yang Anda masukkan salah!!" "" "Program Tarvelimo" \
+  "=========================================" "A = Desimal ke Biner, Oktal, Heksadesimal"
+history_and_screen | grep -qF "isi layar sebelumnya" && fail "the scrollback survived the clear"
+
+type_line A
+wait_for "Masukkan bilangan desimal      :"
+type_line 10
+wait_for "Ingin coba lagi (Y/N) ?"
+screen | grep -qxF "Hasil heksadesimal : A" || fail "no result line for 10"
+
+type_line x
+wait_for "Kode yang Anda masukkan salah!!"
+expect_rows "after a wrong answer" "Kode yang Anda masukkan salah!!" "" "Ingin coba lagi (Y/N) ?"
+
+type_line y
+wait_for "Masukkan pilihan :"
+expect_rows "after Y" "Program Tarvelimo" "========================================="
+
+type_line B
+wait_for "Masukkan bilangan biner        :"
+type_line 101
+wait_for "Ingin coba lagi (Y/N) ?"
+type_line n
+wait_for "selesai: 0"
+
+start end_of_input
+tmux_ send-keys -t "$session" C-d
+wait_for "selesai: 0"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures terminal checks failed"
+  exit 1
+fi
+echo "terminal checks passed"
