@@ -16,6 +16,9 @@ struct Session {
   std::string input;
 };
 
+// Names the session when a test fails, in place of its bytes.
+void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
+
 using namespace std::string_literals;  // "..."s keeps NUL bytes
 
 const Session sessions[] = {
