@@ -77,7 +77,7 @@ ProgramRun run_program(const std::vector<std::string>& command, const std::strin
         close(to_child);
         to_child = -1;
       } else if (piece != 0 && piece < 16) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     }
     for (int i = 0; i < 2; ++i) {

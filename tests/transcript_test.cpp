@@ -67,6 +67,12 @@ TEST_P(Transcript, MatchesByteForByte) {
   EXPECT_EQ(run.status, 0);
 }
 
+TEST_P(Transcript, SameWhenInputArrivesOneByteAtATime) {
+  const ProgramRun run = run_program({TARVELIMO_PROGRAM}, GetParam().input, 1);
+  EXPECT_EQ(run.output, transcript(GetParam().name));
+  EXPECT_EQ(run.status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, Transcript, testing::ValuesIn(sessions),
                          [](const testing::TestParamInfo<Session>& param_info) {
                            return std::string(param_info.param.name);

@@ -1,0 +1,99 @@
+// Feeds arbitrary bytes to one whole dialogue as its standard input and checks what must hold
+// for every input: the dialogue ends (libFuzzer reports a hang), nothing is read or written out
+// of bounds (the sanitizers report it), and the result lines of every conversion are one value,
+// written exactly, in each of the three bases.
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "menu.h"
+#include "stream_redirect.h"
+
+namespace {
+
+struct Label {
+  const char* text;
+  int base;
+};
+
+constexpr Label labels[] = {
+    {"Hasil biner        : ", 2},
+    {"Hasil oktal        : ", 8},
+    {"Hasil desimal      : ", 10},
+    {"Hasil heksadesimal : ", 16},
+};
+
+[[noreturn]] void fail(const char* what, const std::string& line) {
+  std::fprintf(stderr, "dialogue_fuzzer: %s: \"%s\"\n", what, line.c_str());
+  std::abort();
+}
+
+/// The value that a result line writes, which must be the exact writing of a Value in the base
+/// of its label: digits of that base, upper case, no leading zero. Sets `base`; false for a line
+/// that is no result line.
+bool result_value(const std::string& line, int& base, std::uint64_t& value) {
+  // A result line may follow the prompt of its entry on the same line.
+  const std::size_t start = line.find("Hasil ");
+  if (start == std::string::npos) return false;
+  for (const Label& label : labels) {
+    const std::size_t length = std::char_traits<char>::length(label.text);
+    if (line.compare(start, length, label.text) != 0) continue;
+    base = label.base;
+    const std::string digits = line.substr(start + length);
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value, base);
+    if (ec != std::errc() || ptr != end) fail("not a number in its base", line);
+
+    char canonical[64];
+    const auto written = std::to_chars(std::begin(canonical), std::end(canonical), value, base);
+    std::string expected(canonical, written.ptr);
+    for (char& c : expected) c = c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (digits != expected) fail("not the exact writing of its value", line);
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+      fail("larger than any number typed", line);
+    }
+    return true;
+  }
+  fail("a result line without a known label", line);
+}
+
+void check_result_lines(const std::string& transcript) {
+  std::istringstream lines(transcript);
+  std::string line;
+  int group_size = 0;
+  int bases_seen = 0;  // one bit a base
+  std::uint64_t group_value = 0;
+  while (std::getline(lines, line)) {
+    int base = 0;
+    std::uint64_t value = 0;
+    if (!result_value(line, base, value)) {
+      if (group_size != 0 && group_size != 3) fail("a conversion without three result lines", line);
+      group_size = 0;
+      bases_seen = 0;
+      continue;
+    }
+    if (group_size != 0 && value != group_value) fail("result lines that disagree", line);
+    if ((bases_seen & (1 << base)) != 0) fail("a base written twice", line);
+    bases_seen |= 1 << base;
+    group_value = value;
+    ++group_size;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::stringbuf output;
+  {
+    const StreamRedirect streams(std::string(reinterpret_cast<const char*>(data), size), &output);
+    run_menu_loop();
+  }
+  check_result_lines(output.str());
+  return 0;
+}
