@@ -2,15 +2,16 @@
 
 #include <iostream>
 #include <istream>
-#include <locale>
 #include <streambuf>
 
 namespace {
 
 using traits = std::char_traits<char>;
 
-bool is_blank(const std::ctype<char>& ctype, int c) {
-  return ctype.is(std::ctype_base::space, traits::to_char_type(c));
+// The blanks of the classic locale, the only one the program's streams use; asking the locale
+// for each byte would cost more than the rest of the read.
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // True when the next non-blank byte of standard input can be read without waiting. The blanks
@@ -18,9 +19,8 @@ bool is_blank(const std::ctype<char>& ctype, int c) {
 // previous answer is no answer to this prompt.
 bool answer_is_waiting() {
   std::streambuf* in = std::cin.rdbuf();
-  const auto& ctype = std::use_facet<std::ctype<char>>(std::cin.getloc());
   while (in->in_avail() > 0) {
-    if (!is_blank(ctype, in->sgetc())) return true;
+    if (!is_blank(in->sgetc())) return true;
     in->sbumpc();
   }
   return false;
@@ -38,14 +38,13 @@ std::size_t read_token(char* buffer, std::size_t capacity) {
   if (!sentry) return 0;
 
   std::streambuf* in = std::cin.rdbuf();
-  const auto& ctype = std::use_facet<std::ctype<char>>(std::cin.getloc());
   std::size_t length = 0;
   for (int c = in->sgetc();; c = in->snextc()) {
     if (traits::eq_int_type(c, traits::eof())) {
       std::cin.setstate(std::ios_base::eofbit);
       break;
     }
-    if (is_blank(ctype, c)) break;
+    if (is_blank(c)) break;
     if (length < capacity) buffer[length] = traits::to_char_type(c);
     ++length;
   }

@@ -1,6 +1,7 @@
 #include "radix/result_line.h"
 
 #include <cassert>
+#include <cstddef>
 #include <iostream>
 
 namespace {
@@ -43,9 +44,13 @@ void print_in_base(Value value, int base) {
     value /= base;
   } while (value > 0);
 
-  std::cout << label_of(base);
+  // The digits come off the stack into one piece of text, which goes out in one write.
+  char digits[sizeof digit_stack / sizeof digit_stack[0]];
+  std::size_t length = 0;
   while (digit_count != 0) {
-    std::cout << digit_symbols[digit_stack[digit_count--]];
+    digits[length++] = digit_symbols[digit_stack[digit_count--]];
   }
+  std::cout << label_of(base);
+  std::cout.write(digits, static_cast<std::streamsize>(length));
   std::cout << std::endl;
 }

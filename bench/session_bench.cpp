@@ -1,0 +1,195 @@
+// A scripted session of many conversions, run by the program and by the floor (one write a line
+// of the same transcript) side by side; then the program's peak memory on that session and on
+// one enormous token. Usage: session_bench PROGRAM FLOOR [CONVERSIONS] [RUNS]
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Direction {
+  char letter;
+  int base;
+  const char* prompt;
+};
+
+constexpr Direction directions[] = {
+    {'A', 10, "Masukkan bilangan desimal      : "},
+    {'B', 2, "Masukkan bilangan biner        : "},
+    {'C', 8, "Masukkan bilangan oktal        : "},
+    {'D', 16, "Masukkan bilangan heksadesimal : "},
+};
+
+const char* label_of(int base) {
+  switch (base) {
+    case 2:
+      return "Hasil biner        : ";
+    case 8:
+      return "Hasil oktal        : ";
+    case 10:
+      return "Hasil desimal      : ";
+    default:
+      return "Hasil heksadesimal : ";
+  }
+}
+
+const std::string menu =
+    "Program Tarvelimo\n"
+    "=========================================\n"
+    "A = Desimal ke Biner, Oktal, Heksadesimal\n"
+    "B = Biner ke Oktal, Desimal, Heksadesimal\n"
+    "C = Oktal ke Biner, Desimal, Heksadesimal\n"
+    "D = Heksadesimal ke Biner, Oktal, Desimal\n"
+    "=========================================\n"
+    "\n"
+    "Masukkan pilihan : \n";
+
+std::string in_base(std::uint32_t value, int base) {
+  char digits[40];
+  const auto result = std::to_chars(std::begin(digits), std::end(digits), value, base);
+  std::string text(digits, result.ptr);
+  for (char& c : text) c = c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
+/// Writes the input of a session of `conversions` conversions in every direction, with values
+/// of every length, and the transcript that the program must write for it.
+void write_session(int conversions, const std::string& input_path,
+                   const std::string& transcript_path) {
+  std::mt19937 random(2026);
+  std::string input;
+  std::string transcript;
+  for (int i = 0; i < conversions; ++i) {
+    const Direction& direction = directions[i % 4];
+    const int bits = std::uniform_int_distribution<int>(1, 31)(random);
+    const std::uint32_t value = static_cast<std::uint32_t>(random()) >> (32 - bits);
+    const bool last = i + 1 == conversions;
+    input += direction.letter;
+    input += '\n' + in_base(value, direction.base) + (last ? "\nn\n" : "\ny\n");
+    transcript += menu + direction.prompt;
+    for (const int target : {2, 8, 10, 16}) {
+      if (target != direction.base) transcript += label_of(target) + in_base(value, target) + "\n";
+    }
+    transcript += "\nIngin coba lagi (Y/N) ? \n";
+  }
+  std::ofstream(input_path, std::ios::binary) << input;
+  std::ofstream(transcript_path, std::ios::binary) << transcript;
+}
+
+/// Runs `command` with standard input from `input_path` and standard output to `output_path`;
+/// returns its wall time in seconds.
+double run(const std::vector<std::string>& command, const std::string& input_path,
+           const std::string& output_path) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+    std::perror(argv[0]);
+    std::exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&files);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "session_bench: %s failed\n", argv[0]);
+    std::exit(1);
+  }
+  return std::chrono::duration<double>(end - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// Peak resident memory of `program` on `input_path`, in KiB, measured by GNU time, which starts
+/// the program from a process smaller than this one.
+long peak_memory_kib(const std::string& program, const std::string& input_path,
+                     const std::string& directory) {
+  const std::string figure = directory + "/peak";
+  run({"/usr/bin/time", "-f", "%M", "-o", figure, program}, input_path, "/dev/null");
+  return std::strtol(contents(figure).c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: session_bench PROGRAM FLOOR [CONVERSIONS] [RUNS]\n");
+    return 2;
+  }
+  const std::string program = argv[1];
+  const std::string floor = argv[2];
+  const int conversions = argc > 3 ? std::atoi(argv[3]) : 100000;
+  const int runs = std::max(argc > 4 ? std::atoi(argv[4]) : 7, 5);
+
+  char directory_template[] = "/tmp/tarvelimo-bench-XXXXXX";
+  const std::string directory = mkdtemp(directory_template);
+  const std::string input = directory + "/session.in";
+  const std::string transcript = directory + "/session.out";
+  const std::string output = directory + "/program.out";
+  write_session(conversions, input, transcript);
+
+  run({program}, input, output);
+  if (contents(output) != contents(transcript)) {
+    std::fprintf(stderr, "session_bench: the program's transcript is not the expected one\n");
+    return 1;
+  }
+
+  std::vector<double> program_times;
+  std::vector<double> floor_times;
+  for (int i = 0; i < runs; ++i) {
+    program_times.push_back(run({program}, input, "/dev/null"));
+    floor_times.push_back(run({floor, transcript}, "/dev/null", "/dev/null"));
+  }
+  const double program_time = median(program_times);
+  const double floor_time = median(floor_times);
+  std::printf("session of %d conversions, median of %d alternating runs\n", conversions, runs);
+  std::printf("  tarvelimo  %8.3f s\n", program_time);
+  std::printf("  floor      %8.3f s  (one write a line)\n", floor_time);
+  std::printf("  ratio      %8.2f\n", program_time / floor_time);
+
+  const std::string huge = directory + "/huge.in";
+  std::ofstream(huge, std::ios::binary) << "A\n" << std::string(100 << 20, '1') << "\nn\n";
+  std::printf("peak resident memory\n");
+  std::printf("  session of %d conversions  %6ld KiB\n", conversions,
+              peak_memory_kib(program, input, directory));
+  std::printf("  one 100 MB token             %6ld KiB\n",
+              peak_memory_kib(program, huge, directory));
+
+  for (const std::string& path : {input, transcript, output, huge, directory + "/peak"}) {
+    std::remove(path.c_str());
+  }
+  rmdir(directory.c_str());
+  return 0;
+}
