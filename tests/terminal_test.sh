@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The program in a real terminal, under tmux: what the screen shows at each point where the
-# console is cleared, and how the program ends. Usage: terminal_test.sh PROGRAM
+# console is cleared, and how the program ends. Usage: terminal_test.sh PROGRAM [END_KEY]
+# END_KEY is the tmux key that ends the input at the menu, C-d by default; "none" leaves that
+# check out, for a console whose end-of-input key tmux cannot type.
 set -euo pipefail
 
 program=$1
+end_key=${2:-C-d}
 command -v tmux >/dev/null || { echo "terminal_test: tmux is not installed" >&2; exit 1; }
 
 socket="tarvelimo-test-$$"
@@ -80,9 +83,11 @@ wait_for "Ingin coba lagi (Y/N) ?"
 type_line n
 wait_for "selesai: 0"
 
-start end_of_input
-tmux_ send-keys -t "$session" C-d
-wait_for "selesai: 0"
+if [ "$end_key" != none ]; then
+  start end_of_input
+  tmux_ send-keys -t "$session" "$end_key"
+  wait_for "selesai: 0"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures terminal checks failed"

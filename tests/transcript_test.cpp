@@ -1,11 +1,19 @@
 // Whole sessions with the built program: its input on a pipe, its output and exit status
 // compared byte for byte with the transcripts under tests/transcripts.
+//
+// The program under test is the one built beside this test, or the command that
+// TARVELIMO_TEST_COMMAND holds, in words separated by spaces, such as the Windows build under
+// Wine. A Windows program writes text mode: where TARVELIMO_TEST_CRLF is set, a CR LF in its output
+// is read as a line end.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
 
@@ -58,18 +66,37 @@ std::string transcript(const std::string& name) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> program_command() {
+  const char* command = std::getenv("TARVELIMO_TEST_COMMAND");
+  if (command == nullptr) return {TARVELIMO_PROGRAM};
+  std::vector<std::string> words;
+  std::istringstream text(command);
+  for (std::string word; text >> word;) words.push_back(word);
+  return words;
+}
+
+/// The output as the transcripts write it, with line ends as LF alone.
+std::string with_line_feeds(std::string output) {
+  if (std::getenv("TARVELIMO_TEST_CRLF") == nullptr) return output;
+  std::string lines;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')) lines += output[i];
+  }
+  return lines;
+}
+
 class Transcript : public testing::TestWithParam<Session> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
-  const ProgramRun run = run_program({TARVELIMO_PROGRAM}, GetParam().input);
-  EXPECT_EQ(run.output, transcript(GetParam().name));
+  const ProgramRun run = run_program(program_command(), GetParam().input);
+  EXPECT_EQ(with_line_feeds(run.output), transcript(GetParam().name));
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.status, 0);
 }
 
 TEST_P(Transcript, SameWhenInputArrivesOneByteAtATime) {
-  const ProgramRun run = run_program({TARVELIMO_PROGRAM}, GetParam().input, 1);
-  EXPECT_EQ(run.output, transcript(GetParam().name));
+  const ProgramRun run = run_program(program_command(), GetParam().input, 1);
+  EXPECT_EQ(with_line_feeds(run.output), transcript(GetParam().name));
   EXPECT_EQ(run.status, 0);
 }
 

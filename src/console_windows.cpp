@@ -1,0 +1,48 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <iostream>
+
+#include "console.h"
+
+namespace {
+
+const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+
+// Decided once, at start-up: output redirected to a pipe or a file is no console.
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+const bool output_is_console = is_console(output);
+
+// Consoles older than Windows 10 take no escape sequences: blank the whole buffer through the
+// console itself and put the cursor home.
+void blank_console_buffer() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(output, &info) == 0) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  const COORD home = {0, 0};
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(output, ' ', cells, home, &written);
+  FillConsoleOutputAttribute(output, info.wAttributes, cells, home, &written);
+  SetConsoleCursorPosition(output, home);
+}
+
+}  // namespace
+
+void clear_console() {
+  if (!output_is_console) return;
+  std::cout.flush();
+  DWORD mode = 0;
+  GetConsoleMode(output, &mode);
+  // Escape sequences are switched on only for the clear, so the console is left as it was found.
+  if (SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+    blank_console_buffer();
+    return;
+  }
+  std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+  SetConsoleMode(output, mode);
+}
