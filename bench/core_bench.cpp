@@ -18,7 +18,7 @@ namespace {
 class Discard : public std::streambuf {
  protected:
   int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+  std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
 };
 
 /// Sends std::cout to nowhere for its lifetime.

@@ -25,9 +25,7 @@ constexpr Choice choices[] = {
 
 constexpr char rule[] = "=========================================";
 
-char to_upper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
+char to_upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 const Choice* find_choice(char pilih) {
   for (const Choice& choice : choices) {

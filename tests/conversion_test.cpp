@@ -69,7 +69,7 @@ std::string result_lines(std::uint64_t value, int source_base) {
 std::string expected_for(const std::string& token, int base) {
   if (token.size() > 99) return invalid_message;
   for (const char c : token) {
-    if (std::islower(static_cast<unsigned char>(c))) return invalid_message;
+    if (std::islower(static_cast<unsigned char>(c)) != 0) return invalid_message;
   }
   std::uint64_t value = 0;
   const char* end = token.data() + token.size();
@@ -95,8 +95,12 @@ void expect_converts(const Source& source, const std::string& token) {
 
 TEST(Conversion, BoundariesOfEveryBase) {
   for (const Source& source : sources) {
-    std::vector<std::uint64_t> values = {0, 1, largest_value - 1, largest_value,
-                                         largest_value + 1, std::uint64_t{1} << 32,
+    std::vector<std::uint64_t> values = {0,
+                                         1,
+                                         largest_value - 1,
+                                         largest_value,
+                                         largest_value + 1,
+                                         std::uint64_t{1} << 32,
                                          std::numeric_limits<std::uint64_t>::max()};
     // Every change in the number of digits: base^k - 1 and base^k.
     for (std::uint64_t power = 1; power <= largest_value + 1;
@@ -169,7 +173,10 @@ TEST(Conversion, EveryCharacterIsExaminedAndOneMessageWritten) {
   EXPECT_EQ(convert(sources[2], "+5"), invalid_message);
   EXPECT_EQ(convert(sources[3], "ff"), invalid_message);
   // A NUL byte does not end the token early, and an invalid character outweighs the range.
-  EXPECT_EQ(convert(sources[2], std::string("1\0" "1", 3)), invalid_message);
+  EXPECT_EQ(convert(sources[2], std::string("1\0"
+                                            "1",
+                                            3)),
+            invalid_message);
   EXPECT_EQ(convert(sources[2], "99999999999999999999x"), invalid_message);
 }
 
@@ -183,13 +190,13 @@ TEST(Conversion, TokensOfNinetyNineCharactersAreExact) {
 }
 
 TEST(Conversion, OverLongTokenIsInvalidAndConsumedWhole) {
-  for (const std::size_t length : {100, 101, 100000}) {
+  for (const std::size_t length : {100U, 101U, 100000U}) {
     StreamRedirect streams(std::string(length, '0') + " 101\nrest");
     enter_binary();
     EXPECT_EQ(streams.output(), sources[0].prompt + invalid_message);
     enter_binary();
-    EXPECT_EQ(streams.output(), sources[0].prompt + invalid_message + sources[0].prompt +
-                                    result_lines(5, 2));
+    EXPECT_EQ(streams.output(),
+              sources[0].prompt + invalid_message + sources[0].prompt + result_lines(5, 2));
     EXPECT_EQ(streams.rest_of_input(), "\nrest");
   }
 }

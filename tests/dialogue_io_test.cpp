@@ -28,7 +28,7 @@ TEST(WritePrompt, FlushesOnlyWhenNoAnswerIsWaiting) {
     int flushes;
   };
   const Case cases[] = {
-      {"", 1},        // the user has yet to type
+      {"", 1},         // the user has yet to type
       {"\r\n \t", 1},  // what is left of the last answer's line is no answer
       {"5", 0},
       {"\n  5\n", 0},
@@ -43,7 +43,9 @@ TEST(WritePrompt, FlushesOnlyWhenNoAnswerIsWaiting) {
 }
 
 TEST(ReadToken, StoresAtMostCapacityAndReportsTheWholeLength) {
-  const char input[] = "  12\0x\xff" "34567 next";
+  const char input[] =
+      "  12\0x\xff"
+      "34567 next";
   StreamRedirect streams(std::string(input, sizeof input - 1));
   char buffer[4];
   EXPECT_EQ(read_token(buffer, sizeof buffer), 10U);

@@ -63,11 +63,21 @@ ProgramRun run_program(const std::vector<std::string>& command, const std::strin
   std::string* into[] = {&run.output, &run.errors};
   const std::size_t step = piece == 0 ? input.size() : piece;
 
+  // Until the program has ended and its output is drained. A process that it started may hold
+  // the pipes open long after it (Wine's services do), so its end, not theirs, ends the run.
+  int status = 0;
+  bool ended = false;
   while (from_child[0] >= 0 || from_child[1] >= 0) {
     pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_child[0], POLLIN, 0}, {from_child[1], POLLIN, 0}};
-    if (poll(fds, 3, -1) < 0) {
+    const int ready = poll(fds, 3, ended ? 0 : 50);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
+    }
+    if (ready == 0) {
+      if (ended) break;  // ended, and nothing more to read
+      ended = waitpid(child, &status, WNOHANG) == child;
+      continue;
     }
     if (fds[0].revents != 0) {
       const std::size_t count = std::min(step, input.size() - written);
@@ -92,10 +102,11 @@ ProgramRun run_program(const std::vector<std::string>& command, const std::strin
       }
     }
   }
-  if (to_child >= 0) close(to_child);
-
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  for (const int fd : {to_child, from_child[0], from_child[1]}) {
+    if (fd >= 0) close(fd);
+  }
+  while (!ended) {
+    ended = waitpid(child, &status, 0) == child || errno != EINTR;
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;

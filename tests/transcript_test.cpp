@@ -51,7 +51,9 @@ const Session sessions[] = {
     {"number_left_in_stream", "A\n12 34\nn\n"},
     {"long_tokens", "D\n" + std::string(91, '0') + "7FFFFFFF\ny\nD\n" + std::string(100, '0') +
                         "\ny\nA\n" + std::string(5000, '1') + "\nn\n"},
-    {"bytes_not_digits", "A\n1\0" "2\ny\nD\nF\xff\ny\nB\n1\x80\ny\n\0\n\xe9\nA\n5\nn\n"s},
+    {"bytes_not_digits",
+     "A\n1\0"
+     "2\ny\nD\nF\xff\ny\nB\n1\x80\ny\n\0\n\xe9\nA\n5\nn\n"s},
     {"crlf_line_ends", "A\r\n10\r\ny\r\nd\r\nFF\r\nn\r\n"},
     {"end_of_input_at_choice", ""},
     {"end_of_input_after_wrong_choice", "Z"},
