@@ -68,7 +68,8 @@ ProgramRun run_program(const std::vector<std::string>& command, const std::strin
   int status = 0;
   bool ended = false;
   while (from_child[0] >= 0 || from_child[1] >= 0) {
-    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_child[0], POLLIN, 0}, {from_child[1], POLLIN, 0}};
+    pollfd fds[3] = {
+        {to_child, POLLOUT, 0}, {from_child[0], POLLIN, 0}, {from_child[1], POLLIN, 0}};
     const int ready = poll(fds, 3, ended ? 0 : 50);
     if (ready < 0) {
       if (errno == EINTR) continue;
