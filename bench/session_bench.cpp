@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,33 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
+
 namespace {
 
 struct Direction {
   char letter;
   int base;
-  const char* prompt;
 };
 
-constexpr Direction directions[] = {
-    {'A', 10, "Masukkan bilangan desimal      : "},
-    {'B', 2, "Masukkan bilangan biner        : "},
-    {'C', 8, "Masukkan bilangan oktal        : "},
-    {'D', 16, "Masukkan bilangan heksadesimal : "},
-};
-
-const char* label_of(int base) {
-  switch (base) {
-    case 2:
-      return "Hasil biner        : ";
-    case 8:
-      return "Hasil oktal        : ";
-    case 10:
-      return "Hasil desimal      : ";
-    default:
-      return "Hasil heksadesimal : ";
-  }
-}
+constexpr Direction directions[] = {{'A', 10}, {'B', 2}, {'C', 8}, {'D', 16}};
 
 const std::string menu =
     "Program Tarvelimo\n"
@@ -57,14 +39,6 @@ const std::string menu =
     "=========================================\n"
     "\n"
     "Masukkan pilihan : \n";
-
-std::string in_base(std::uint32_t value, int base) {
-  char digits[40];
-  const auto result = std::to_chars(std::begin(digits), std::end(digits), value, base);
-  std::string text(digits, result.ptr);
-  for (char& c : text) c = c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
-  return text;
-}
 
 /// Writes the input of a session of `conversions` conversions in every direction, with values
 /// of every length, and the transcript that the program must write for it.
@@ -80,11 +54,8 @@ void write_session(int conversions, const std::string& input_path,
     const bool last = i + 1 == conversions;
     input += direction.letter;
     input += '\n' + in_base(value, direction.base) + (last ? "\nn\n" : "\ny\n");
-    transcript += menu + direction.prompt;
-    for (const int target : {2, 8, 10, 16}) {
-      if (target != direction.base) transcript += label_of(target) + in_base(value, target) + "\n";
-    }
-    transcript += "\nIngin coba lagi (Y/N) ? \n";
+    transcript += menu + prompt_of(direction.base) + result_lines(value, direction.base) +
+                  "\nIngin coba lagi (Y/N) ? \n";
   }
   std::ofstream(input_path, std::ios::binary) << input;
   std::ofstream(transcript_path, std::ios::binary) << transcript;

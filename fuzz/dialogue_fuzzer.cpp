@@ -12,22 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include "expected_text.h"
 #include "menu.h"
 #include "stream_redirect.h"
 
 namespace {
-
-struct Label {
-  const char* text;
-  int base;
-};
-
-constexpr Label labels[] = {
-    {"Hasil biner        : ", 2},
-    {"Hasil oktal        : ", 8},
-    {"Hasil desimal      : ", 10},
-    {"Hasil heksadesimal : ", 16},
-};
 
 [[noreturn]] void fail(const char* what, const std::string& line) {
   std::fprintf(stderr, "dialogue_fuzzer: %s: \"%s\"\n", what, line.c_str());
@@ -41,20 +30,15 @@ bool result_value(const std::string& line, int& base, std::uint64_t& value) {
   // A result line may follow the prompt of its entry on the same line.
   const std::size_t start = line.find("Hasil ");
   if (start == std::string::npos) return false;
-  for (const Label& label : labels) {
-    const std::size_t length = std::char_traits<char>::length(label.text);
-    if (line.compare(start, length, label.text) != 0) continue;
-    base = label.base;
-    const std::string digits = line.substr(start + length);
+  for (const int label_base : {2, 8, 10, 16}) {
+    const std::string label = label_of(label_base);
+    if (line.compare(start, label.size(), label) != 0) continue;
+    base = label_base;
+    const std::string digits = line.substr(start + label.size());
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value, base);
     if (ec != std::errc() || ptr != end) fail("not a number in its base", line);
-
-    char canonical[64];
-    const auto written = std::to_chars(std::begin(canonical), std::end(canonical), value, base);
-    std::string expected(canonical, written.ptr);
-    for (char& c : expected) c = c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (digits != expected) fail("not the exact writing of its value", line);
+    if (digits != in_base(value, base)) fail("not the exact writing of its value", line);
     if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
       fail("larger than any number typed", line);
     }

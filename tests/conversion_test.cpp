@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "radix/radix.h"
 #include "stream_redirect.h"
 
@@ -21,47 +22,13 @@ constexpr std::uint64_t largest_value = std::numeric_limits<std::int32_t>::max()
 struct Source {
   int base;
   void (*enter)();
-  const char* prompt;
 };
 
 constexpr Source sources[] = {
-    {2, enter_binary, "Masukkan bilangan biner        : "},
-    {8, enter_octal, "Masukkan bilangan oktal        : "},
-    {10, enter_decimal, "Masukkan bilangan desimal      : "},
-    {16, enter_hexadecimal, "Masukkan bilangan heksadesimal : "},
-};
-
-const char* label_of(int base) {
-  switch (base) {
-    case 2:
-      return "Hasil biner        : ";
-    case 8:
-      return "Hasil oktal        : ";
-    case 10:
-      return "Hasil desimal      : ";
-    default:
-      return "Hasil heksadesimal : ";
-  }
-}
+    {2, enter_binary}, {8, enter_octal}, {10, enter_decimal}, {16, enter_hexadecimal}};
 
 const std::string invalid_message = "Bilangan yang Anda masukkan tidak valid!!\n";
 const std::string too_large_message = "Bilangan yang Anda masukkan terlalu besar!!\n";
-
-std::string in_base(std::uint64_t value, int base) {
-  char digits[64];
-  const auto result = std::to_chars(std::begin(digits), std::end(digits), value, base);
-  std::string text(digits, result.ptr);
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string result_lines(std::uint64_t value, int source_base) {
-  std::string lines;
-  for (const int target : {2, 8, 10, 16}) {
-    if (target != source_base) lines += label_of(target) + in_base(value, target) + "\n";
-  }
-  return lines;
-}
 
 /// What an entry must write for `token`, by the oracle: std::from_chars decides validity and
 /// range, except that the program takes no lower-case hexadecimal digits and no token beyond
@@ -84,7 +51,7 @@ std::string convert(const Source& source, const std::string& token) {
   StreamRedirect streams(token);
   source.enter();
   const std::string output = streams.output();
-  EXPECT_EQ(output.substr(0, 33), source.prompt);
+  EXPECT_EQ(output.substr(0, 33), prompt_of(source.base));
   return output.substr(33);
 }
 
@@ -193,10 +160,9 @@ TEST(Conversion, OverLongTokenIsInvalidAndConsumedWhole) {
   for (const std::size_t length : {100U, 101U, 100000U}) {
     StreamRedirect streams(std::string(length, '0') + " 101\nrest");
     enter_binary();
-    EXPECT_EQ(streams.output(), sources[0].prompt + invalid_message);
+    EXPECT_EQ(streams.output(), prompt_of(2) + invalid_message);
     enter_binary();
-    EXPECT_EQ(streams.output(),
-              sources[0].prompt + invalid_message + sources[0].prompt + result_lines(5, 2));
+    EXPECT_EQ(streams.output(), prompt_of(2) + invalid_message + prompt_of(2) + result_lines(5, 2));
     EXPECT_EQ(streams.rest_of_input(), "\nrest");
   }
 }
@@ -205,7 +171,7 @@ TEST(Conversion, EndOfInputReadsNothingAndFailsTheStream) {
   for (const std::string input : {"", " \t\r\n "}) {
     StreamRedirect streams(input);
     enter_decimal();
-    EXPECT_EQ(streams.output(), sources[2].prompt);
+    EXPECT_EQ(streams.output(), prompt_of(10));
     EXPECT_TRUE(std::cin.fail());
   }
 }
