@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   const std::string program = argv[1];
   const std::string floor = argv[2];
   const int conversions = argc > 3 ? std::atoi(argv[3]) : 100000;
-  const int runs = std::max(argc > 4 ? std::atoi(argv[4]) : 7, 5);
+  const int runs = std::max(argc > 4 ? std::atoi(argv[4]) : 11, 5);
 
   char directory_template[] = "/tmp/tarvelimo-bench-XXXXXX";
   const std::string directory = mkdtemp(directory_template);

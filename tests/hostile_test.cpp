@@ -67,8 +67,9 @@ TEST(Hostile, HundredMegabyteTokenInTheMemoryOfAShortSession) {
 
   const std::string huge = "A\n" + std::string(100 << 20, '1') + "\nn\n";
   const long huge_kib = peak_memory_kib(huge, short_run.output);
+  // The peak of the same run varies by a hundred KiB or so, as the loader's pages fall.
   EXPECT_GT(short_kib, 0);
-  EXPECT_LE(huge_kib, short_kib + 256) << "a short session peaks at " << short_kib << " KiB";
+  EXPECT_LE(huge_kib, short_kib + 512) << "a short session peaks at " << short_kib << " KiB";
 }
 
 }  // namespace

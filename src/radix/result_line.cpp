@@ -44,7 +44,8 @@ void print_in_base(Value value, int base) {
     value /= base;
   } while (value > 0);
 
-  // The digits come off the stack into one piece of text, which goes out in one write.
+  // The digits come off the stack into one piece of text, handed to the stream at once rather
+  // than a digit at a time.
   char digits[sizeof digit_stack / sizeof digit_stack[0]];
   std::size_t length = 0;
   while (digit_count != 0) {
