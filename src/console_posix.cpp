@@ -6,6 +6,7 @@
 
 namespace {
 
+// Decided once, at start-up: a pipe or a file never receives escape bytes.
 const bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
 
 }  // namespace
