@@ -11,11 +11,12 @@ namespace {
 
 const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
 
-// Decided once, at start-up: output redirected to a pipe or a file is no console.
 bool is_console(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
 }
+
+// Decided once, at start-up: output redirected to a pipe or a file is no console.
 const bool output_is_console = is_console(output);
 
 // Consoles older than Windows 10 take no escape sequences: blank the whole buffer through the
