@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "console.h"
-#include "radix/dialogue_io.h"
+#include "prompt/prompt.h"
 #include "radix/radix.h"
 
 namespace {
@@ -34,13 +34,12 @@ const Choice* find_choice(char pilih) {
   return nullptr;
 }
 
-/// Writes the prompt, reads one character into `answer` and ends the line. False when the read
-/// or a write failed, and the dialogue cannot go on.
+/// Writes the prompt, reads one character into `answer` and ends the line. False when there is
+/// no answer or a write failed, and the dialogue cannot go on.
 bool ask(const char* prompt, char& answer) {
-  write_prompt(prompt);
-  std::cin >> answer;
+  const bool answered = ask_character(prompt, answer);
   std::cout << std::endl;
-  return std::cin && std::cout;
+  return answered && std::cout;
 }
 
 /// Asks whether to go again until the answer is Y or N, in either case. True for Y, after the
@@ -76,7 +75,7 @@ void run_menu_loop() {
     }
     choice->enter();
     std::cout << std::endl;
-    if (!std::cin || !std::cout) return;  // the number could not be read
+    if (!std::cin || !std::cout) return;  // no number: input is over, or a read or a write failed
     if (!ask_try_again()) return;
   }
 }

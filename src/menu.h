@@ -2,7 +2,7 @@
 
 /// Runs the whole dialogue: the menu, one conversion, the try-again question, until the user
 /// answers N. Returns early, after one line end, when input ends or a read or a write fails; a
-/// caller tells the cases apart by the state of std::cout.
+/// caller tells the cases apart by the states of std::cin and std::cout.
 void run_menu_loop();
 
 /// Writes the menu screen: the title, a rule, the four choices, a rule and an empty line.

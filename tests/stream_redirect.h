@@ -7,13 +7,16 @@
 #include <utility>
 
 /// For its lifetime, std::cin reads `input` and std::cout writes to a string, so the program's
-/// operations can be run in process.
+/// operations can be run in process. Both streams start and end in a good state.
 class StreamRedirect {
  public:
   explicit StreamRedirect(std::string input, std::stringbuf* output = nullptr)
       : input_(std::move(input)),
         old_input_(std::cin.rdbuf(&input_)),
-        old_output_(std::cout.rdbuf(output != nullptr ? output : &output_)) {}
+        old_output_(std::cout.rdbuf(output != nullptr ? output : &output_)) {
+    std::cin.clear();
+    std::cout.clear();
+  }
 
   StreamRedirect(const StreamRedirect&) = delete;
   StreamRedirect& operator=(const StreamRedirect&) = delete;
@@ -21,6 +24,8 @@ class StreamRedirect {
   ~StreamRedirect() {
     std::cin.rdbuf(old_input_);
     std::cout.rdbuf(old_output_);
+    std::cin.clear();
+    std::cout.clear();
   }
 
   /// What has been written to std::cout so far.

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <limits>
 
-#include "radix/dialogue_io.h"
+#include "prompt/prompt.h"
 #include "radix/radix.h"
 #include "radix/result_line.h"
 
@@ -62,9 +62,8 @@ void evaluate_and_convert(int base) {
 }
 
 void enter_number(const char* prompt, int base) {
-  write_prompt(prompt);
-  token_length = read_token(number_text, max_token_length);
-  if (token_length == 0) return;  // input is over
+  token_length = ask_token(prompt, number_text, max_token_length);
+  if (token_length == 0) return;  // no number: input is over, or a read or a write failed
   evaluate_and_convert(base);
 }
 

@@ -2,7 +2,8 @@
 
 // The four number entries of the menu. Each writes its prompt, reads one token from standard
 // input and writes the number in the other three bases, or the message that says why it cannot.
-// When input is over no token is read and std::cin is left failed, for the menu loop to see.
+// When no token can be read (input is over, or a read or a write failed) nothing more is
+// written, and the streams' states tell the menu loop why (see prompt/prompt.h).
 
 /// Reads a number in base 2 and writes it in bases 8, 10 and 16.
 void enter_binary();

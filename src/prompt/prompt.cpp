@@ -1,0 +1,93 @@
+#include "prompt/prompt.h"
+
+#include <iostream>
+#include <streambuf>
+#include <system_error>
+
+#include "prompt/wait.h"
+
+namespace {
+
+using traits = std::char_traits<char>;
+
+bool is_end(int c) { return traits::eq_int_type(c, traits::eof()); }
+
+// The blanks of the classic locale, the only one the program's streams use; asking the locale
+// for each byte would cost more than the rest of the read.
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool would_block(const std::error_code& code) {
+  return code == std::errc::resource_unavailable_try_again ||
+         code == std::errc::operation_would_block;
+}
+
+/// The next byte of standard input, left in place, or the end when there is none: input is over
+/// (std::cin eof), a read failed (std::cin bad), or standard output failed while the program was
+/// about to wait. A byte that peek returned can be taken with sbumpc, which then never reads.
+int peek() {
+  std::streambuf* in = std::cin.rdbuf();
+  for (;;) {
+    try {
+      // Nothing buffered and nothing that the system says is there: the read may wait.
+      if (in->in_avail() <= 0 && !std::cout.flush()) return traits::eof();
+      const int c = in->sgetc();
+      if (is_end(c)) std::cin.setstate(std::ios_base::eofbit);
+      return c;
+    } catch (const std::ios_base::failure& failure) {
+      // A file buffer throws when read(2) fails. Non-blocking input that has nothing yet is
+      // waited for; every other failure ends the reading.
+      if (would_block(failure.code()) && wait_for_input()) continue;
+    } catch (...) {
+    }
+    std::cin.setstate(std::ios_base::badbit);
+    return traits::eof();
+  }
+}
+
+/// Drops blanks until a non-blank byte is next; false when there is none.
+bool skip_blanks() {
+  for (int c = peek(); !is_end(c); c = peek()) {
+    if (!is_blank(c)) return true;
+    std::cin.rdbuf()->sbumpc();
+  }
+  return false;
+}
+
+/// Marks the question unanswered on the input side, as a failed extraction would, unless it was
+/// output that failed.
+void no_answer() {
+  if (!std::cin.good()) std::cin.setstate(std::ios_base::failbit);
+}
+
+}  // namespace
+
+bool ask_character(const char* prompt, char& answer) {
+  std::cout << prompt;
+  if (!std::cout || !skip_blanks()) {
+    no_answer();
+    return false;
+  }
+  answer = traits::to_char_type(std::cin.rdbuf()->sbumpc());
+  return true;
+}
+
+std::size_t ask_token(const char* prompt, char* buffer, std::size_t capacity) {
+  std::cout << prompt;
+  if (!std::cout || !skip_blanks()) {
+    no_answer();
+    return 0;
+  }
+  std::size_t length = 0;
+  for (int c = peek(); !is_end(c) && !is_blank(c); c = peek()) {
+    if (length < capacity) buffer[length] = traits::to_char_type(c);
+    ++length;
+    std::cin.rdbuf()->sbumpc();
+  }
+  if (std::cin.bad() || !std::cout) {
+    no_answer();
+    return 0;
+  }
+  return length;
+}
