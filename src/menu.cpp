@@ -1,6 +1,7 @@
 #include "menu.h"
 
 #include <cctype>
+#include <cstring>
 #include <iostream>
 
 #include "console.h"
@@ -9,18 +10,18 @@
 
 namespace {
 
-/// A menu choice: the letter that picks it, the line that lists it and the entry that does it.
+/// A menu choice: the line that lists it, which begins with the letter that picks it, and the
+/// entry that does it.
 struct Choice {
-  char letter;
-  const char* description;
+  const char* line;
   void (*enter)();
 };
 
 constexpr Choice choices[] = {
-    {'A', "Desimal ke Biner, Oktal, Heksadesimal", enter_decimal},
-    {'B', "Biner ke Oktal, Desimal, Heksadesimal", enter_binary},
-    {'C', "Oktal ke Biner, Desimal, Heksadesimal", enter_octal},
-    {'D', "Heksadesimal ke Biner, Oktal, Desimal", enter_hexadecimal},
+    {"A = Desimal ke Biner, Oktal, Heksadesimal", enter_decimal},
+    {"B = Biner ke Oktal, Desimal, Heksadesimal", enter_binary},
+    {"C = Oktal ke Biner, Desimal, Heksadesimal", enter_octal},
+    {"D = Heksadesimal ke Biner, Oktal, Desimal", enter_hexadecimal},
 };
 
 constexpr char rule[] = "=========================================";
@@ -29,9 +30,15 @@ char to_upper(char c) { return static_cast<char>(std::toupper(static_cast<unsign
 
 const Choice* find_choice(char pilih) {
   for (const Choice& choice : choices) {
-    if (choice.letter == to_upper(pilih)) return &choice;
+    if (choice.line[0] == to_upper(pilih)) return &choice;
   }
   return nullptr;
+}
+
+/// Writes `text` and a line end, which flushes as endl does, in as few calls to the stream as
+/// that takes: every line of the menu is written again for every conversion.
+void write_line(const char* text) {
+  std::cout.write(text, static_cast<std::streamsize>(std::strlen(text))).put('\n').flush();
 }
 
 /// Writes the prompt, reads one character into `answer` and ends the line. False when there is
@@ -81,14 +88,15 @@ void run_menu_loop() {
 }
 
 void show_menu() {
-  std::cout << "Program Tarvelimo" << std::endl << rule << std::endl;
-  for (const Choice& choice : choices) {
-    std::cout << choice.letter << " = " << choice.description << std::endl;
-  }
-  std::cout << rule << std::endl << std::endl;
+  write_line("Program Tarvelimo");
+  write_line(rule);
+  for (const Choice& choice : choices) write_line(choice.line);
+  write_line(rule);
+  write_line("");
 }
 
 void report_wrong_code() {
   clear_console();
-  std::cout << "Kode yang Anda masukkan salah!!" << std::endl << std::endl;
+  write_line("Kode yang Anda masukkan salah!!");
+  write_line("");
 }

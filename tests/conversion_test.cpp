@@ -133,6 +133,24 @@ TEST(Conversion, SeededSampleOfTokensWithStrayCharacters) {
   }
 }
 
+TEST(Conversion, EveryByteAloneIsADigitExactlyWhenItIsOneOfItsBase) {
+  // The whole alphabet, by a rule that shares nothing with the program's: a digit of base b is
+  // one of the first b characters of "0123456789ABCDEF". The neighbours of the ranges (/ : @ G
+  // ` a) are where a comparison that is off by one would show.
+  const std::string digits = "0123456789ABCDEF";
+  for (const Source& source : sources) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      if (std::isspace(byte) != 0) continue;  // a blank ends a token, so it cannot be one
+      const std::size_t value = digits.find(c);
+      const bool is_digit = value < static_cast<std::size_t>(source.base);
+      EXPECT_EQ(convert(source, std::string(1, c)),
+                is_digit ? result_lines(value, source.base) : invalid_message)
+          << "base " << source.base << ", byte " << byte;
+    }
+  }
+}
+
 TEST(Conversion, EveryCharacterIsExaminedAndOneMessageWritten) {
   EXPECT_EQ(convert(sources[0], "102"), invalid_message);
   EXPECT_EQ(convert(sources[0], "2222"), invalid_message);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -16,6 +17,8 @@ struct Label {
   int base;
   const char* text;
 };
+
+constexpr std::size_t label_length = 21;
 
 constexpr Label labels[] = {
     {2, "Hasil biner        : "},
@@ -44,14 +47,14 @@ void print_in_base(Value value, int base) {
     value /= base;
   } while (value > 0);
 
-  // The digits come off the stack into one piece of text, handed to the stream at once rather
-  // than a digit at a time.
-  char digits[sizeof digit_stack / sizeof digit_stack[0]];
-  std::size_t length = 0;
+  // The whole line, label, digits off the stack and line end, goes to the stream in one piece
+  // and is flushed, as endl would flush it.
+  char line[label_length + sizeof digit_stack / sizeof digit_stack[0] + 1];
+  std::memcpy(line, label_of(base), label_length);
+  std::size_t length = label_length;
   while (digit_count != 0) {
-    digits[length++] = digit_symbols[digit_stack[digit_count--]];
+    line[length++] = digit_symbols[digit_stack[digit_count--]];
   }
-  std::cout << label_of(base);
-  std::cout.write(digits, static_cast<std::streamsize>(length));
-  std::cout << std::endl;
+  line[length++] = '\n';
+  std::cout.write(line, static_cast<std::streamsize>(length)).flush();
 }
