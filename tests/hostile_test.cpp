@@ -3,10 +3,9 @@
 // buffer.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,8 +48,7 @@ TEST(Hostile, InputThatCannotBeReadIsAnErrorAfterTheOutputSoFar) {
       {"closed", -1, "end_of_input_at_choice"},
       {"a directory", open("/", O_RDONLY | O_CLOEXEC), "end_of_input_at_choice"},
       {"open for writing only", open("/dev/null", O_WRONLY | O_CLOEXEC), "end_of_input_at_choice"},
-      {"a socket reset in the middle of a number", reset_socket("A\n12"),
-       "end_of_input_at_number"},
+      {"a socket reset in the middle of a number", reset_socket("A\n12"), "end_of_input_at_number"},
   };
   for (const Case& c : cases) {
     RunningProgram program({TARVELIMO_PROGRAM}, c.input);
