@@ -21,12 +21,6 @@ namespace {
 const std::string read_error = "tarvelimo: tidak dapat membaca masukan standar\n";
 const std::string write_error = "tarvelimo: tidak dapat menulis ke keluaran standar\n";
 
-std::string transcript(const std::string& name) {
-  std::ifstream file(std::string(TRANSCRIPT_DIR) + "/" + name + ".txt", std::ios::binary);
-  EXPECT_TRUE(file) << "no transcript " << name;
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 /// A stream socket whose peer has gone with `sent` delivered and then reset the connection:
 /// the peer closed with bytes of ours unread, so a read past `sent` fails with ECONNRESET.
 int reset_socket(const std::string& sent) {

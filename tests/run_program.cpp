@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -168,4 +170,10 @@ ProgramRun run_program(const std::vector<std::string>& command, const std::strin
   RunningProgram program(command);
   program.send(input, piece);
   return program.finish();
+}
+
+std::string transcript(const std::string& name) {
+  std::ifstream file(std::string(TRANSCRIPT_DIR) + "/" + name + ".txt", std::ios::binary);
+  if (!file) throw std::runtime_error("no transcript " + name);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

@@ -60,6 +60,9 @@ class RunningProgram {
   ProgramRun run_{{}, {}, -1};
 };
 
+/// The output that the session `name` must give: tests/transcripts/NAME.txt.
+std::string transcript(const std::string& name);
+
 /// Runs `command` with `input` on a pipe as its standard input, written `piece` bytes at a time
 /// as RunningProgram::send writes it, and waits for it to end.
 ProgramRun run_program(const std::vector<std::string>& command, const std::string& input,

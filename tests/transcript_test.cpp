@@ -62,12 +62,6 @@ const Session sessions[] = {
     {"end_of_input_after_wrong_answer", "B\n1\nq"},
 };
 
-std::string transcript(const std::string& name) {
-  std::ifstream file(std::string(TRANSCRIPT_DIR) + "/" + name + ".txt", std::ios::binary);
-  EXPECT_TRUE(file) << "no transcript " << name;
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> program_command() {
   const char* command = std::getenv("TARVELIMO_TEST_COMMAND");
   if (command == nullptr) return {TARVELIMO_PROGRAM};

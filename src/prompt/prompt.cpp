@@ -61,24 +61,25 @@ void no_answer() {
   if (!std::cin.good()) std::cin.setstate(std::ios_base::failbit);
 }
 
+/// Writes `prompt` and drops the blanks before the answer; false, the question unanswered, when
+/// no answer follows.
+bool ask(const char* prompt) {
+  std::cout << prompt;
+  if (std::cout && skip_blanks()) return true;
+  no_answer();
+  return false;
+}
+
 }  // namespace
 
 bool ask_character(const char* prompt, char& answer) {
-  std::cout << prompt;
-  if (!std::cout || !skip_blanks()) {
-    no_answer();
-    return false;
-  }
+  if (!ask(prompt)) return false;
   answer = traits::to_char_type(std::cin.rdbuf()->sbumpc());
   return true;
 }
 
 std::size_t ask_token(const char* prompt, char* buffer, std::size_t capacity) {
-  std::cout << prompt;
-  if (!std::cout || !skip_blanks()) {
-    no_answer();
-    return 0;
-  }
+  if (!ask(prompt)) return 0;
   std::size_t length = 0;
   for (int c = peek(); !is_end(c) && !is_blank(c); c = peek()) {
     if (length < capacity) buffer[length] = traits::to_char_type(c);
