@@ -2,9 +2,6 @@
 
 #include <iostream>
 #include <streambuf>
-#include <system_error>
-
-#include "prompt/wait.h"
 
 namespace {
 
@@ -18,29 +15,21 @@ bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool would_block(const std::error_code& code) {
-  return code == std::errc::resource_unavailable_try_again ||
-         code == std::errc::operation_would_block;
-}
-
 /// The next byte of standard input, left in place, or the end when there is none: input is over
 /// (std::cin eof), a read failed (std::cin bad), or standard output failed while the program was
 /// about to wait. A byte that peek returned can be taken with sbumpc, which then never reads.
 int peek() {
+  // Input that has ended stays ended: on a terminal another read would wait for the user again.
+  if (!std::cin.good()) return traits::eof();
   std::streambuf* in = std::cin.rdbuf();
-  for (;;) {
-    try {
-      // Nothing buffered and nothing that the system says is there: the read may wait.
-      if (in->in_avail() <= 0 && !std::cout.flush()) return traits::eof();
-      const int c = in->sgetc();
-      if (is_end(c)) std::cin.setstate(std::ios_base::eofbit);
-      return c;
-    } catch (const std::ios_base::failure& failure) {
-      // A file buffer throws when read(2) fails. Non-blocking input that has nothing yet is
-      // waited for; every other failure ends the reading.
-      if (would_block(failure.code()) && wait_for_input()) continue;
-    } catch (...) {
-    }
+  try {
+    // Nothing buffered and nothing that the system says is there: the read may wait.
+    if (in->in_avail() <= 0 && !std::cout.flush()) return traits::eof();
+    const int c = in->sgetc();
+    if (is_end(c)) std::cin.setstate(std::ios_base::eofbit);
+    return c;
+  } catch (...) {
+    // A buffer throws when a read fails, as a file buffer does when read(2) fails.
     std::cin.setstate(std::ios_base::badbit);
     return traits::eof();
   }
