@@ -1,7 +1,6 @@
 #include "menu.h"
 
 #include <cctype>
-#include <cstring>
 #include <iostream>
 
 #include "console.h"
@@ -35,17 +34,11 @@ const Choice* find_choice(char pilih) {
   return nullptr;
 }
 
-/// Writes `text` and a line end, which flushes as endl does, in as few calls to the stream as
-/// that takes: every line of the menu is written again for every conversion.
-void write_line(const char* text) {
-  std::cout.write(text, static_cast<std::streamsize>(std::strlen(text))).put('\n').flush();
-}
-
 /// Writes the prompt, reads one character into `answer` and ends the line. False when there is
 /// no answer or a write failed, and the dialogue cannot go on.
 bool ask(const char* prompt, char& answer) {
   const bool answered = ask_character(prompt, answer);
-  std::cout << std::endl;
+  write_line("");
   return answered && std::cout;
 }
 
@@ -81,7 +74,7 @@ void run_menu_loop() {
       continue;
     }
     choice->enter();
-    std::cout << std::endl;
+    write_line("");
     if (!std::cin || !std::cout) return;  // no number: input is over, or a read or a write failed
     if (!ask_try_again()) return;
   }

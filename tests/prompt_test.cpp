@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "stream_redirect.h"
 
@@ -34,6 +36,25 @@ class FailingInput : public std::stringbuf {
     if (!traits_type::eq_int_type(c, traits_type::eof())) return c;
     throw std::ios_base::failure("read failed", std::make_error_code(std::errc::io_error));
   }
+};
+
+/// An input buffer that gives its pieces one read at a time, an empty piece being the end of
+/// input, as a terminal gives a line, then Ctrl-D, then what is typed after it.
+class PiecesInput : public std::streambuf {
+ public:
+  explicit PiecesInput(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+  std::size_t reads = 0;
+
+ protected:
+  int_type underflow() override {
+    if (reads == pieces_.size()) return traits_type::eof();
+    std::string& piece = pieces_[reads++];
+    setg(piece.data(), piece.data(), piece.data() + piece.size());
+    return piece.empty() ? traits_type::eof() : traits_type::to_int_type(piece[0]);
+  }
+
+ private:
+  std::vector<std::string> pieces_;
 };
 
 TEST(Ask, FlushesOnlyWhenItWouldWait) {
@@ -88,6 +109,19 @@ TEST(Ask, TokenEndsAtEveryBlankAndAtTheEndOfInput) {
   EXPECT_EQ(ask_token("", buffer, sizeof buffer), 0U);
   EXPECT_TRUE(std::cin.fail());
   EXPECT_FALSE(std::cin.bad());
+}
+
+TEST(Ask, InputThatHasEndedIsNotReadAgain) {
+  StreamRedirect streams("");
+  PiecesInput input({"12", "", "y\n"});
+  std::cin.rdbuf(&input);
+  char buffer[4];
+  EXPECT_EQ(ask_token("> ", buffer, sizeof buffer), 2U);  // the end of input ends the token
+  char answer = 0;
+  EXPECT_FALSE(ask_character("? ", answer));
+  EXPECT_EQ(input.reads, 2U);
+  EXPECT_TRUE(std::cin.eof());
+  EXPECT_EQ(streams.output(), "> ? ");
 }
 
 TEST(Ask, ReadErrorIsNoAnswerAndNoException) {

@@ -42,6 +42,7 @@ class RunningProgram {
   ProgramRun finish();
 
   const std::string& output() const { return run_.output; }
+  pid_t pid() const { return child_; }
 
  private:
   using Deadline = std::chrono::steady_clock::time_point;

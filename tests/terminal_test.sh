@@ -43,10 +43,11 @@ expect_rows() {  # expect_rows WHAT LINE1 LINE2 ...: the screen starts with thes
 }
 
 session=
-start() {  # start NAME: a fresh terminal with some text of its own, then the program
+start() {  # start NAME [WRAPPER...]: a fresh terminal with some text of its own, then the program
   session=$1
+  shift
   tmux_ new-session -d -s "$session" -x 80 -y 50 \
-    "printf 'isi layar sebelumnya\\n'; $(printf %q "$program"); echo \"selesai: \$?\"; sleep 60"
+    "printf 'isi layar sebelumnya\\n'; $(printf '%q ' "$@" "$program"); echo \"selesai: \$?\"; sleep 60"
   wait_for "Masukkan pilihan :"
 }
 
@@ -86,6 +87,31 @@ wait_for "selesai: 0"
 if [ "$end_key" != none ]; then
   start end_of_input
   tmux_ send-keys -t "$session" "$end_key"
+  wait_for "selesai: 0"
+
+  # The first end-of-input key hands over the number, the second ends the input, and the program
+  # must not wait for a third.
+  start end_after_number
+  type_line A
+  wait_for "Masukkan bilangan desimal      :"
+  tmux_ send-keys -t "$session" 12 "$end_key"
+  tmux_ send-keys -t "$session" "$end_key"
+  wait_for "Hasil heksadesimal : C"
+  wait_for "selesai: 0"
+
+  # A terminal opened non-blocking, whose output Ctrl-S stops: the program's writes would block,
+  # so it waits for Ctrl-Q and loses nothing.
+  start stopped_output perl -MFcntl -e \
+    'fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK) or die; exec @ARGV or die'
+  tmux_ send-keys -t "$session" C-s
+  type_line A
+  type_line 10
+  sleep 1
+  screen | grep -qF "Masukkan bilangan desimal" && fail "output went on while stopped"
+  tmux_ send-keys -t "$session" C-q
+  wait_for "Ingin coba lagi (Y/N) ?"
+  screen | grep -qxF "Hasil heksadesimal : A" || fail "no result line for 10 after Ctrl-Q"
+  type_line n
   wait_for "selesai: 0"
 fi
 

@@ -50,11 +50,28 @@ void no_answer() {
   if (!std::cin.good()) std::cin.setstate(std::ios_base::failbit);
 }
 
+/// Hands `text` to standard output's buffer, and `line_end` after it, unless the stream has
+/// failed; fails the stream when the buffer cannot take them. False when nothing more can be
+/// written.
+bool put(std::string_view text, bool line_end) {
+  if (!std::cout) return false;
+  std::streambuf* out = std::cout.rdbuf();
+  const auto length = static_cast<std::streamsize>(text.size());
+  try {
+    if (out->sputn(text.data(), length) == length &&
+        (!line_end || (!is_end(out->sputc('\n')) && out->pubsync() == 0))) {
+      return true;
+    }
+  } catch (...) {
+  }
+  std::cout.setstate(std::ios_base::badbit);
+  return false;
+}
+
 /// Writes `prompt` and drops the blanks before the answer; false, the question unanswered, when
 /// no answer follows.
 bool ask(const char* prompt) {
-  std::cout << prompt;
-  if (std::cout && skip_blanks()) return true;
+  if (put(prompt, false) && skip_blanks()) return true;
   no_answer();
   return false;
 }
@@ -81,3 +98,5 @@ std::size_t ask_token(const char* prompt, char* buffer, std::size_t capacity) {
   }
   return length;
 }
+
+void write_line(std::string_view text) { put(text, true); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // Every read of standard input goes through here, with the prompt that asks for it. Whatever has
 // been written is handed to the system before the program waits for input, and only then: a
@@ -20,3 +21,9 @@ bool ask_character(const char* prompt, char& answer);
 /// stored, the rest are consumed and dropped. Returns 0 when there is no token, and when a read
 /// or a write failed before the token ended: a token cut short is no token.
 std::size_t ask_token(const char* prompt, char* buffer, std::size_t capacity);
+
+/// Writes `text` and a line end to standard output and hands them to the system, as
+/// `std::cout << text << std::endl` does, but straight to the stream's buffer: every line of the
+/// dialogue is written this way, and the stream's own formatting would cost more than the write.
+/// A write that fails fails std::cout; once it has failed, nothing more is written.
+void write_line(std::string_view text);

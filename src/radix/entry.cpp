@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <limits>
 
 #include "prompt/prompt.h"
@@ -49,11 +48,11 @@ void evaluate_and_convert(int base) {
   }
 
   if (invalid) {
-    std::cout << "Bilangan yang Anda masukkan tidak valid!!" << std::endl;
+    write_line("Bilangan yang Anda masukkan tidak valid!!");
     return;
   }
   if (sum == too_large) {
-    std::cout << "Bilangan yang Anda masukkan terlalu besar!!" << std::endl;
+    write_line("Bilangan yang Anda masukkan terlalu besar!!");
     return;
   }
   for (const int target : bases) {

@@ -3,7 +3,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
-#include <iostream>
+#include <string_view>
+
+#include "prompt/prompt.h"
 
 namespace {
 
@@ -47,14 +49,13 @@ void print_in_base(Value value, int base) {
     value /= base;
   } while (value > 0);
 
-  // The whole line, label, digits off the stack and line end, goes to the stream in one piece
-  // and is flushed, as endl would flush it.
-  char line[label_length + sizeof digit_stack / sizeof digit_stack[0] + 1];
+  // The whole line, label and digits off the stack, goes to the stream in one piece with its line
+  // end.
+  char line[label_length + sizeof digit_stack / sizeof digit_stack[0]];
   std::memcpy(line, label_of(base), label_length);
   std::size_t length = label_length;
   while (digit_count != 0) {
     line[length++] = digit_symbols[digit_stack[digit_count--]];
   }
-  line[length++] = '\n';
-  std::cout.write(line, static_cast<std::streamsize>(length)).flush();
+  write_line(std::string_view(line, length));
 }
