@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <streambuf>
@@ -69,6 +70,14 @@ class OutputBuffer : public std::streambuf {
     *pptr() = traits_type::to_char_type(c);
     pbump(1);
     return c;
+  }
+
+  /// Copies `text` in, in one piece when there is room for it.
+  std::streamsize xsputn(const char* text, std::streamsize length) override {
+    if (length > epptr() - pptr()) return std::streambuf::xsputn(text, length);
+    std::memcpy(pptr(), text, static_cast<std::size_t>(length));
+    pbump(static_cast<int>(length));
+    return length;
   }
 
   int sync() override { return drain() ? 0 : -1; }
