@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
-// Every read of standard input goes through here, with the prompt that asks for it. Whatever has
-// been written is handed to the system before the program waits for input, and only then: a
-// user always sees the question, while a scripted session whose answers are already there pays
-// no write for its prompts. No exception from the stream buffers escapes; how a question went
-// unanswered is left in the streams' states:
+// Every read of standard input goes through here, with the prompt that asks for it, and so does
+// every line that the dialogue writes. Whatever has been written is handed to the system before
+// the program waits for input, and only then: a user always sees the question, while a scripted
+// session whose answers are already there pays no write for its prompts. No exception from the
+// stream buffers escapes; how a question went unanswered is left in the streams' states:
 // - input ended: std::cin has eofbit and failbit;
 // - a read failed: std::cin has badbit and failbit;
 // - standard output failed: std::cout is failed, and nothing more is read.
