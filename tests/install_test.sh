@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build with cmake --install into a folder of its own and runs a session with the
-# program from there. Usage: package_test.sh BUILD_DIR
+# program from there. Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
