@@ -80,6 +80,13 @@ found_by_command_prompt() {
     grep -qx 'Hasil heksadesimal : FF'
 }
 shortcut_to_program() { strings "$1" | grep -qxF "$program"; }
+# The uninstaller hands its work to a copy of itself, which goes on after the first returns.
+removed() {
+  for _ in $(seq 120); do
+    [ -e "$installed" ] || [ -e "$menu" ] || return 0
+    sleep 0.5
+  done
+}
 
 traces > "$work/traces-before"
 
@@ -137,11 +144,7 @@ show "Penghapusan selesai"
 click "Tutup"
 wait $uninstaller_run
 unset LANG
-# The uninstaller hands its work to a copy of itself, which goes on after the first returns.
-for _ in $(seq 120); do
-  [ -e "$installed" ] || [ -e "$menu" ] || break
-  sleep 0.5
-done
+removed
 # The free space and the program's size are those of the day; a blank line is a blank.
 sed -E -e 's/ +$//' -e 's/^(Ruang yang [a-z]+: )[0-9.,]+ [KMG]B$/\1N/' "$pages" |
   diff -u "$here/windows_installer_pages.txt" - ||
@@ -152,3 +155,20 @@ traces > "$work/traces-after"
 diff -u "$work/traces-before" "$work/traces-after" ||
   fail "the uninstaller left the registry entries or files above"
 echo "after the uninstaller: no file, shortcut, registry entry or PATH entry of Tarvelimo's"
+
+# A PATH longer than the installer can read whole is left as it is, not cut short.
+long_path=$(printf 'C:\\Tools\\tool%03d;' $(seq 80))
+wine reg add "$user_environment" /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
+wine "$installer" /S /PATH=user
+[ "$(path_of "$user_environment")" = "$long_path" ] || fail "the installer cut a long PATH"
+wine 'C:\Program Files\Tarvelimo\Uninstall.exe' /S
+removed
+[ "$(path_of "$user_environment")" = "$long_path" ] || fail "the uninstaller cut a long PATH"
+wine reg delete "$user_environment" /v Path /f >/dev/null
+echo "a PATH too long to read whole: left as it was by the installer and the uninstaller"
+
+# An unknown /PATH stops the installer, with status 2, before it installs anything.
+status=0
+wine "$installer" /S /PATH=everyone || status=$?
+[ "$status" -eq 2 ] && [ ! -e "$installed" ] || fail "/PATH=everyone: status $status"
+echo "an unknown /PATH: status 2 and nothing installed"
