@@ -113,6 +113,7 @@ show() { wine "$window_text" show "$1" >> "$pages" || fail "no page read \"$1\":
 click() { wine "$window_text" click "$1" || fail "nothing to click reads \"$1\""; }
 wine "$installer" &
 installer_run=$!
+# The message box's buttons are Windows' own; Wine has them in English only.
 show "Tarvelimo $version sudah terpasang. Klik OK untuk memasangnya ulang, atau Batal untuk berhenti."
 click OK
 show "Selamat datang di pemasang Tarvelimo"

@@ -13,6 +13,7 @@
   LangString desktop_option ${LANGUAGE_ID} "Create a Tarvelimo shortcut on the desktop"
   LangString uninstall_link ${LANGUAGE_ID} "${UNINSTALL_LINK_ENGLISH}"
   LangString path_added ${LANGUAGE_ID} "Added to the PATH: $INSTDIR"
+  LangString path_removed ${LANGUAGE_ID} "Removed from the PATH: $INSTDIR"
   LangString path_too_long ${LANGUAGE_ID} "The PATH is too long for this installer to change safely. Add $INSTDIR to it yourself."
   LangString path_left_in_place ${LANGUAGE_ID} "The PATH is too long for this uninstaller to change safely. If it holds $INSTDIR, remove it yourself."
   LangString bad_path_option ${LANGUAGE_ID} "Unknown value of /PATH: use /PATH=none, /PATH=user or /PATH=all."

@@ -104,6 +104,7 @@ LangString path_all ${LANG_INDONESIAN} "Tambahkan Tarvelimo ke PATH semua penggu
 LangString desktop_option ${LANG_INDONESIAN} "Buat pintasan Tarvelimo di desktop"
 LangString uninstall_link ${LANG_INDONESIAN} "${UNINSTALL_LINK_INDONESIAN}"
 LangString path_added ${LANG_INDONESIAN} "Ditambahkan ke PATH: $INSTDIR"
+LangString path_removed ${LANG_INDONESIAN} "Dihapus dari PATH: $INSTDIR"
 LangString path_too_long ${LANG_INDONESIAN} "PATH terlalu panjang untuk diubah dengan aman oleh pemasang ini. Tambahkan $INSTDIR ke PATH sendiri."
 LangString path_left_in_place ${LANG_INDONESIAN} "PATH terlalu panjang untuk diubah dengan aman oleh penghapus ini. Bila $INSTDIR ada di PATH, hapuslah sendiri."
 LangString bad_path_option ${LANG_INDONESIAN} "Nilai /PATH tidak dikenal: gunakan /PATH=none, /PATH=user atau /PATH=all."
