@@ -74,9 +74,10 @@ traces() {
   find "$drive_c" -iname '*tarvelimo*' -o -ipath '*tarvelimo*'
 }
 on_path() { path_of "$1" | tr ';' '\n' | grep -qxF 'C:\Program Files\Tarvelimo'; }
-# A new Command Prompt, which reads the PATH from the registry, finds and runs the program.
+# A new Command Prompt, which reads the PATH from the registry, finds and runs the program; in
+# a folder with no program of its own.
 found_by_command_prompt() {
-  printf 'A\n255\nN\n' | wine cmd /c tarvelimo 2>/dev/null | tr -d '\r' |
+  (cd "$work" && printf 'A\n255\nN\n' | wine cmd /c tarvelimo 2>/dev/null) | tr -d '\r' |
     grep -qx 'Hasil heksadesimal : FF'
 }
 shortcut_to_program() { strings "$1" | grep -qxF "$program"; }
@@ -89,6 +90,7 @@ removed() {
 }
 
 traces > "$work/traces-before"
+! found_by_command_prompt || fail "a Command Prompt finds tarvelimo before it is installed"
 
 # Silently, with the PATH of this user and a shortcut on the desktop.
 wine "$installer" /S /PATH=user /DESKTOP
