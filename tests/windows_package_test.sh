@@ -58,7 +58,8 @@ system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Enviro
 
 # The Path value of an environment key, or nothing.
 path_of() {
-  wine reg query "$1" /v Path /reg:64 2>/dev/null | tr -d '\r' | sed -n 's/^ *Path *REG_[A-Z_]* *//p'
+  wine reg query "$1" /v Path /reg:64 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *Path *REG_[A-Z_]* *//p'
 }
 # Both PATH values whole, every line of the registry in both views that names Tarvelimo, and
 # every file of the prefix that does.
@@ -116,7 +117,8 @@ click() { wine "$window_text" click "$1" || fail "nothing to click reads \"$1\""
 wine "$installer" &
 installer_run=$!
 # The message box's buttons are Windows' own; Wine has them in English only.
-show "Tarvelimo $version sudah terpasang. Klik OK untuk memasangnya ulang, atau Batal untuk berhenti."
+show "Tarvelimo $version sudah terpasang. Klik OK untuk memasangnya ulang, atau Batal untuk \
+berhenti."
 click OK
 show "Selamat datang di pemasang Tarvelimo"
 click "Lanjut >"
@@ -135,9 +137,9 @@ click "Selesai"
 wait $installer_run
 ! on_path "$user_environment" || fail "the earlier install's user PATH is left"
 on_path "$system_environment" || fail "the PATH of all users does not hold the program"
-found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo on the PATH of all users"
+found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo on all users' PATH"
 shortcut_to_program "$desktop" || fail "the desktop shortcut was not made"
-[ -f "$menu/Hapus Tarvelimo.lnk" ] || fail "the Start menu has no uninstaller's shortcut in Indonesian"
+[ -f "$menu/Hapus Tarvelimo.lnk" ] || fail "the Start menu has no Indonesian uninstaller's shortcut"
 
 wine 'C:\Program Files\Tarvelimo\Uninstall.exe' &
 uninstaller_run=$!
