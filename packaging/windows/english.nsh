@@ -1,4 +1,4 @@
-; The installer's own texts in English, for English and for every language of NSIS's but
+; The installer's own texts in English, for English and for every other language it carries but
 ; Indonesian. NSIS's own texts in those languages are left as they are.
 
 !define UNINSTALL_LINK_ENGLISH "Uninstall Tarvelimo"
