@@ -1,6 +1,7 @@
 # The Windows download: the program with its version, icon and manifest, and, made from its
 # install rules in the Windows build folder, a ZIP (cpack -G ZIP) and an NSIS installer
 # (cpack -G NSIS). Both hold the program, BACA-SAYA.txt and LICENSE.txt, in Windows' line ends.
+# The installer's script is the project's own: see packaging/windows/NSIS.template.in.
 
 set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
 
@@ -26,14 +27,20 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tarvelimo)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
 
 set(CPACK_NSIS_PACKAGE_NAME Tarvelimo)
-set(CPACK_NSIS_DISPLAY_NAME Tarvelimo)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON ${windows_dir}/tarvelimo.ico)
 set(CPACK_NSIS_MUI_UNIICON ${windows_dir}/tarvelimo.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tarvelimo.exe)
-# A console program: its shortcut opens it in a console window of its own.
-set(CPACK_NSIS_MENU_LINKS tarvelimo.exe Tarvelimo BACA-SAYA.txt "Baca saya")
-set(CPACK_NSIS_MODIFY_PATH ON)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The installer's script is the project's own, packaging/windows/NSIS.template.in, found by CPack
+# on the module path; it offers the PATH and a desktop shortcut itself, and the files beside it
+# hold its texts and pictures.
+list(APPEND CMAKE_MODULE_PATH ${windows_dir})
+set(CPACK_TARVELIMO_WINDOWS_DIR ${windows_dir})
 
 include(CPack)
+
+# The installer's test reads and clicks its pages with this; it is built only when asked for.
+add_executable(window_text EXCLUDE_FROM_ALL tests/window_text_windows.cpp)
+target_compile_options(window_text PRIVATE -municode)
+target_link_options(window_text PRIVATE -municode -static -s)
+target_link_libraries(window_text PRIVATE tarvelimo_options)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks what a Windows user's Explorer reads from the built program: its version, description,
-copyright, icon and manifest; and that it is stripped and carries no build time stamp.
-Usage: windows_resources.py TARVELIMO.EXE VERSION (needs Debian's python3-pefile)"""
+copyright, icon and manifest; and that it is stripped and carries no build time stamp. With
+--installer, what it reads from the installer: its product, version and description.
+Usage: windows_resources.py [--installer] EXE VERSION (needs Debian's python3-pefile)"""
 
 import os
 import struct
@@ -38,7 +39,44 @@ def resource(pe, kind):
     return None
 
 
+def version_strings(pe):
+    """The strings of the version resource, by name."""
+    strings = {}
+    for info in getattr(pe, "FileInfo", []):
+        for block in info:
+            for table in getattr(block, "StringTable", []):
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    return strings
+
+
+def check_version(pe, strings, version):
+    check(strings.get("ProductName") == "Tarvelimo", f"product name: {strings.get('ProductName')}")
+    check(strings.get("FileVersion") == version, f"file version: {strings.get('FileVersion')}")
+    check(strings.get("ProductVersion") == version, "product version")
+    check(bool(strings.get("FileDescription")), "no description")
+    check("MIT" in strings.get("LegalCopyright", ""), "the copyright names no licence")
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    numbers = [int(part) for part in version.split(".")]
+    check([fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF, fixed.FileVersionLS >> 16]
+          == numbers, "the numeric file version")
+
+
+def report(path, what):
+    for failure in failures:
+        print(f"windows_resources: {path}: {failure}", file=sys.stderr)
+    if failures:
+        sys.exit(1)
+    print(f"windows_resources: {path}: {what}")
+
+
 def main():
+    if sys.argv[1] == "--installer":
+        path, version = sys.argv[2], sys.argv[3]
+        pe = pefile.PE(path)
+        strings = version_strings(pe)
+        check_version(pe, strings, version)
+        report(path, f"version {version}, {strings.get('FileDescription')}")
+        return
     path, version = sys.argv[1], sys.argv[2]
     pe = pefile.PE(path)
 
@@ -49,20 +87,7 @@ def main():
     sections = [s.Name.rstrip(b"\0").decode() for s in pe.sections]
     check(not any(name.startswith(".debug") for name in sections), "debug sections are left")
 
-    strings = {}
-    for info in getattr(pe, "FileInfo", []):
-        for block in info:
-            for table in getattr(block, "StringTable", []):
-                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
-    check(strings.get("ProductName") == "Tarvelimo", f"product name: {strings.get('ProductName')}")
-    check(strings.get("FileVersion") == version, f"file version: {strings.get('FileVersion')}")
-    check(strings.get("ProductVersion") == version, "product version")
-    check(bool(strings.get("FileDescription")), "no description")
-    check("MIT" in strings.get("LegalCopyright", ""), "the copyright names no licence")
-    fixed = pe.VS_FIXEDFILEINFO[0]
-    numbers = [int(part) for part in version.split(".")]
-    check([fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF, fixed.FileVersionLS >> 16]
-          == numbers, "the numeric file version")
+    check_version(pe, version_strings(pe), version)
 
     manifest = resource(pe, RT_MANIFEST)
     check(manifest is not None, "no manifest")
@@ -79,11 +104,7 @@ def main():
         sizes = sorted(group[6 + 14 * i] or 256 for i in range(count))
         check(sizes == [16, 24, 32, 48, 256], f"icon sizes {sizes}")
 
-    for failure in failures:
-        print(f"windows_resources: {failure}", file=sys.stderr)
-    if failures:
-        sys.exit(1)
-    print(f"windows_resources: {path}: version {version}, icon, manifest, {size} bytes, stripped")
+    report(path, f"version {version}, icon, manifest, {size} bytes, stripped")
 
 
 main()

@@ -1,0 +1,25 @@
+; The installer's own texts in English, for English and for every other language it carries but
+; Indonesian. NSIS's own texts in those languages are left as they are.
+
+!define UNINSTALL_LINK_ENGLISH "Uninstall Tarvelimo"
+
+!macro english_strings LANGUAGE_ID
+  LangString options_title ${LANGUAGE_ID} "Installation Options"
+  LangString options_subtitle ${LANGUAGE_ID} "Choose how Tarvelimo can be started."
+  LangString options_text ${LANGUAGE_ID} "With its folder on the PATH, Tarvelimo starts when you type tarvelimo in any Command Prompt."
+  LangString path_none ${LANGUAGE_ID} "Do not add Tarvelimo to the PATH"
+  LangString path_user ${LANGUAGE_ID} "Add Tarvelimo to the PATH of the current user"
+  LangString path_all ${LANGUAGE_ID} "Add Tarvelimo to the PATH of all users"
+  LangString desktop_option ${LANGUAGE_ID} "Create a Tarvelimo shortcut on the desktop"
+  LangString uninstall_link ${LANGUAGE_ID} "${UNINSTALL_LINK_ENGLISH}"
+  LangString path_added ${LANGUAGE_ID} "Added to the PATH: $INSTDIR"
+  LangString path_removed ${LANGUAGE_ID} "Removed from the PATH: $INSTDIR"
+  LangString path_too_long ${LANGUAGE_ID} "The PATH is too long for this installer to change safely. Add $INSTDIR to it yourself."
+  LangString path_left_in_place ${LANGUAGE_ID} "The PATH is too long for this uninstaller to change safely. If it holds $INSTDIR, remove it yourself."
+  LangString bad_path_option ${LANGUAGE_ID} "Unknown value of /PATH: use /PATH=none, /PATH=user or /PATH=all."
+  LangString installed_same ${LANGUAGE_ID} "Tarvelimo ${VERSION} is already installed. Click OK to install it again, or Cancel to stop."
+  LangString installed_other ${LANGUAGE_ID} "Tarvelimo $R2 is installed. Click OK to remove it and install Tarvelimo ${VERSION}, or Cancel to stop."
+  LangString uninstall_failed ${LANGUAGE_ID} "The installed Tarvelimo could not be removed."
+!macroend
+
+!insertmacro english_strings ${LANG_ENGLISH}
