@@ -1,0 +1,94 @@
+// What a terminal's line discipline does for a program that reads whole lines, as a console's
+// does in canonical mode: it echoes what is typed, edits the line until Enter, and only then
+// hands the line to the program. Typed-ahead lines and pasted ones queue up in order.
+
+const encoder = new TextEncoder();
+
+/// How a character of the line is echoed: control characters as ^X, as a terminal echoes them.
+function echo_of(character) {
+  const code = character.codePointAt(0);
+  if (code < 0x20) return "^" + String.fromCharCode(code + 0x40);
+  if (code === 0x7f) return "^?";
+  return character;
+}
+
+/// The length of the escape sequence at `data[start]` (ESC): a CSI sequence up to its final
+/// byte, an SS3 sequence and its one letter, or ESC and one character (Alt and a key).
+function escape_length(data, start) {
+  const kind = data[start + 1];
+  if (kind === "[") {
+    let end = start + 2;
+    while (end < data.length && !/[\x40-\x7e]/.test(data[end])) ++end;
+    return end + 1 - start;
+  }
+  if (kind === "O") return 3;
+  return kind === undefined ? 1 : 2;
+}
+
+export class LineDiscipline {
+  /// `echo(text)` writes to the screen; `send(bytes)` gives the program input, as UTF-8;
+  /// `end()` ends its input; `interrupt()` stops it, as Ctrl-C does.
+  constructor({ echo, send, end, interrupt }) {
+    this.echo = echo;
+    this.send = send;
+    this.end = end;
+    this.interrupt = interrupt;
+    this.line = [];  // the characters of the line being typed, not yet sent
+  }
+
+  /// Takes what the terminal sends for the keys pressed, a paste or a keyboard's composed text.
+  receive(data) {
+    for (let i = 0; i < data.length; ) {
+      if (data[i] === "\x1b") {
+        // Arrows, function keys and the like: the line is edited with Backspace and Ctrl-U only.
+        i += escape_length(data, i);
+        continue;
+      }
+      const character = String.fromCodePoint(data.codePointAt(i));
+      i += character.length;
+      this.take(character);
+    }
+  }
+
+  take(character) {
+    switch (character) {
+      case "\r":
+      case "\n":
+        this.echo("\r\n");
+        this.pass_line("\n");
+        break;
+      case "\x7f":  // Backspace
+      case "\b":
+        this.erase(1);
+        break;
+      case "\x15":  // Ctrl-U
+        this.erase(this.line.length);
+        break;
+      case "\x04":  // Ctrl-D: the line as it is, and at the start of a line the end of input
+        if (this.line.length === 0) this.end();
+        else this.pass_line("");
+        break;
+      case "\x03":  // Ctrl-C
+        this.echo("^C\r\n");
+        this.line = [];
+        this.interrupt();
+        break;
+      default:
+        this.line.push(character);
+        this.echo(echo_of(character));
+    }
+  }
+
+  /// Sends the line typed so far with `ending` after it, and starts a new one.
+  pass_line(ending) {
+    this.send(encoder.encode(this.line.join("") + ending));
+    this.line = [];
+  }
+
+  /// Removes the last `count` characters of the line, from the line and from the screen.
+  erase(count) {
+    const removed = this.line.splice(this.line.length - count, count);
+    const width = removed.reduce((sum, character) => sum + echo_of(character).length, 0);
+    this.echo("\b \b".repeat(width));
+  }
+}

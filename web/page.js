@@ -1,0 +1,166 @@
+// The page: one terminal, and in it one run of the program at a time. The program is the C++
+// one, compiled to WebAssembly (tarvelimo_module, inlined before this script); the page only
+// connects its standard streams to the terminal, through a line discipline, and starts it
+// again when it has ended.
+
+import { LineDiscipline } from "./line_discipline.js";
+
+/// The exit status that a shell reports for a program stopped by Ctrl-C (128 + SIGINT).
+const interrupted_status = 130;
+/// A console's columns where the page is wide enough, and the fewest that keep every line of the
+/// program on one row (its widest is 52 characters).
+const widest_columns = 80;
+const fewest_columns = 56;
+const console_rows = 24;
+
+const status_line = document.getElementById("status");
+const again_button = document.getElementById("again");
+const terminal = new Terminal({
+  cols: widest_columns,
+  rows: console_rows,
+  convertEol: true,  // a line end goes back to the first column, as a console's output does
+  screenReaderMode: true,
+  fontSize: font_size(),
+  theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
+});
+
+// The state of the page, all of it: the run in progress, or the last one once it has ended.
+let run = null;
+
+/// The font size, in pixels, at which the terminal fits the page's width: 80 columns where
+/// there is room, and at least 56 on a phone.
+function font_size() {
+  const width = document.getElementById("terminal").clientWidth;
+  const cell_per_pixel = 0.6;  // a monospace cell is about 0.6 of the font size wide
+  return Math.max(8, Math.min(16, Math.floor(width / (fewest_columns * cell_per_pixel))));
+}
+
+/// The columns that fit the terminal's box at the current font size.
+function fitting_columns() {
+  const probe = document.createElement("span");
+  probe.style.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
+  probe.style.position = "absolute";
+  probe.style.visibility = "hidden";
+  probe.textContent = "0".repeat(100);
+  document.body.append(probe);
+  const cell = probe.getBoundingClientRect().width / 100;
+  probe.remove();
+  const width = document.getElementById("terminal").clientWidth;
+  return Math.max(fewest_columns, Math.min(widest_columns, Math.floor(width / cell)));
+}
+
+function fit() {
+  terminal.options.fontSize = font_size();
+  terminal.resize(fitting_columns(), console_rows);
+}
+
+/// Starts a fresh run on a clear screen, as a new console window would: a new instance of the
+/// module, with nothing carried over from the last run.
+function start_run() {
+  const this_run = {
+    input: [],  // lines sent by the line discipline and not yet taken by the program
+    queued: 0,  // the bytes in them
+    input_ended: false,
+    wake: null,  // resolves the program's wait for input
+    over: false,
+  };
+  const is_current = () => run === this_run && !this_run.over;
+  const queued = () => (this_run.queued === 0 && this_run.input_ended ? -1 : this_run.queued);
+  const wake = () => {
+    if (this_run.wake === null) return;
+    this_run.wake(queued());
+    this_run.wake = null;
+  };
+  this_run.discipline = new LineDiscipline({
+    echo: (text) => terminal.write(text),
+    send: (bytes) => {
+      this_run.input.push(bytes);
+      this_run.queued += bytes.length;
+      wake();
+    },
+    end: () => {
+      this_run.input_ended = true;
+      wake();
+    },
+    interrupt: () => finish(this_run, interrupted_status),
+  });
+  run = this_run;
+  terminal.reset();
+  status_line.textContent = "Program berjalan.";
+  again_button.hidden = true;
+  terminal.focus();
+
+  tarvelimo_module({
+    // The program's standard streams (see src/streams/streams_web.cpp).
+    tarvelimo_queued: queued,
+    tarvelimo_wait: () => new Promise((resolve) => {
+      this_run.wake = resolve;
+    }),
+    tarvelimo_take: (count) => take(this_run, count),
+    tarvelimo_write: (bytes) => {
+      if (is_current()) terminal.write(bytes);
+    },
+    // Standard error, which the program writes only when its surroundings fail.
+    printErr: (line) => {
+      if (is_current()) terminal.write(line + "\n");
+    },
+  })
+    .then((instance) => instance.ccall("main", "number", ["number", "number"], [0, 0],
+      { async: true }))
+    .then((status) => finish(this_run, status), () => finish(this_run, 1));
+}
+
+/// The first `count` bytes of the run's input, taken from its queue.
+function take(this_run, count) {
+  const bytes = new Uint8Array(count);
+  let filled = 0;
+  while (filled < count) {
+    const piece = this_run.input[0];
+    const used = Math.min(piece.length, count - filled);
+    bytes.set(piece.subarray(0, used), filled);
+    filled += used;
+    if (used === piece.length) this_run.input.shift();
+    else this_run.input[0] = piece.subarray(used);
+  }
+  this_run.queued -= count;
+  return bytes;
+}
+
+/// Ends `this_run` with `status`: the page says so, and Enter or the button starts again. A run
+/// stopped by Ctrl-C is left waiting for input that never comes, and is dropped.
+function finish(this_run, status) {
+  if (this_run.over) return;
+  this_run.over = true;
+  status_line.textContent = status === interrupted_status
+    ? `Program dihentikan dengan Ctrl-C (status keluar ${status}). ` +
+      "Tekan Enter atau Mulai lagi untuk menjalankannya lagi."
+    : `Program selesai dengan status keluar ${status}. ` +
+      "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.";
+  again_button.hidden = false;
+}
+
+terminal.onData((data) => {
+  if (!run.over) run.discipline.receive(data);
+  else if (data.includes("\r")) start_run();
+});
+// Tab leaves the terminal for the button, so that the page works with the keyboard alone.
+terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
+again_button.addEventListener("click", start_run);
+terminal.open(document.getElementById("terminal"));
+fit();
+window.addEventListener("resize", fit);
+
+// Served over HTTP(S), the page can be installed and kept for use offline; opened from disk it
+// asks for nothing.
+if (location.protocol === "https:" || location.protocol === "http:") {
+  const manifest = document.createElement("link");
+  manifest.rel = "manifest";
+  manifest.href = "manifest.webmanifest";
+  document.head.append(manifest);
+  navigator.serviceWorker?.register("sw.js");
+}
+
+// For a look from the browser's console, and for the browser tests: the terminal, and the run.
+globalThis.tarvelimo = { terminal, run: () => run };
+
+start_run();
