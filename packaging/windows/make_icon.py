@@ -1,15 +1,16 @@
 #!/usr/bin/python3
-"""Draws the program's icon and writes it as a multi-size Windows icon.
+"""Draws the program's icon and writes it as a multi-size Windows icon, or at one size as a PNG
+image (for the web page and its manifest).
 
 Two rows of digits on a rounded square: "01" in white and "AF" in amber, a binary and a
 hexadecimal pair, drawn with a 3-by-5 pixel font so that they stay sharp at 16 pixels. The
-small sizes are stored as bitmaps, 256 pixels as PNG, as Windows expects.
-Usage: make_icon.py OUTPUT.ico
+drawing is this script's; the encoding is Pillow's (Debian's python3-pil).
+Usage: make_icon.py OUTPUT.ico | make_icon.py OUTPUT.png SIZE
 """
 
-import struct
 import sys
-import zlib
+
+from PIL import Image
 
 GLYPHS = {
     "0": ["###", "#.#", "#.#", "#.#", "###"],
@@ -19,7 +20,8 @@ GLYPHS = {
 }
 BACKGROUND = (27, 94, 138)
 ROWS = [("01", (255, 255, 255)), ("AF", (255, 193, 59))]
-# The pixels of one cell of the font at each size of the icon: whole pixels keep the digits sharp.
+# The pixels of one cell of the font at each size of the Windows icon: whole pixels keep the
+# digits sharp. Other sizes scale the 256-pixel one.
 CELL = {16: 1, 24: 2, 32: 2, 48: 3, 256: 18}
 SUPERSAMPLE = 4  # samples a pixel is split into, each way, for the rounded corners
 
@@ -27,7 +29,7 @@ SUPERSAMPLE = 4  # samples a pixel is split into, each way, for the rounded corn
 def draw(size):
     """The icon at `size` pixels: rows of (r, g, b, a), top row first."""
     # Each row of two digits is 3 + 1 + 3 cells wide; two rows of 5 cells with 1 between them.
-    cell = CELL[size]
+    cell = CELL.get(size, size * CELL[256] // 256)
     left = (size - 7 * cell) // 2
     top = (size - 11 * cell) // 2
     radius = size * 0.18
@@ -63,37 +65,21 @@ def glyph_colour(gx, gy):
     return colour if GLYPHS[text[gx // 4]][gy % 6][gx % 4] == "#" else BACKGROUND
 
 
-def png(pixels):
-    size = len(pixels)
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def bitmap(pixels):
-    size = len(pixels)
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    colours = b"".join(bytes((b, g, r, a)) for row in reversed(pixels) for r, g, b, a in row)
-    mask_row = ((size + 31) // 32) * 4
-    return header + colours + b"\0" * (mask_row * size)
+def image(size):
+    """The icon at `size` pixels as a Pillow image."""
+    picture = Image.new("RGBA", (size, size))
+    picture.putdata([pixel for row in draw(size) for pixel in row])
+    return picture
 
 
 def main():
-    images = [png(draw(s)) if s >= 256 else bitmap(draw(s)) for s in CELL]
-    offset = 6 + 16 * len(images)
-    directory = struct.pack("<HHH", 0, 1, len(images))
-    for size, image in zip(CELL, images):
-        side = 0 if size >= 256 else size
-        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
-        offset += len(image)
-    with open(sys.argv[1], "wb") as out:
-        out.write(directory + b"".join(images))
+    output = sys.argv[1]
+    if output.endswith(".ico"):
+        # Pillow takes each size from the image given for it, the largest first.
+        images = [image(size) for size in sorted(CELL, reverse=True)]
+        images[0].save(output, sizes=[(size, size) for size in CELL], append_images=images[1:])
+    else:
+        image(int(sys.argv[2])).save(output)
 
 
 if __name__ == "__main__":
