@@ -172,8 +172,16 @@ ProgramRun run_program(const std::vector<std::string>& command, const std::strin
   return program.finish();
 }
 
-std::string transcript(const std::string& name) {
-  std::ifstream file(std::string(TRANSCRIPT_DIR) + "/" + name + ".txt", std::ios::binary);
-  if (!file) throw std::runtime_error("no transcript " + name);
+namespace {
+
+std::string transcript_file(const std::string& file_name) {
+  std::ifstream file(std::string(TRANSCRIPT_DIR) + "/" + file_name, std::ios::binary);
+  if (!file) throw std::runtime_error("no transcript file " + file_name);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+}  // namespace
+
+std::string transcript(const std::string& name) { return transcript_file(name + ".txt"); }
+
+std::string session_input(const std::string& name) { return transcript_file(name + ".in"); }

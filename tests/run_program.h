@@ -64,6 +64,9 @@ class RunningProgram {
 /// The output that the session `name` must give: tests/transcripts/NAME.txt.
 std::string transcript(const std::string& name);
 
+/// The input of the session `name`: tests/transcripts/NAME.in.
+std::string session_input(const std::string& name);
+
 /// Runs `command` with `input` on a pipe as its standard input, written `piece` bytes at a time
 /// as RunningProgram::send writes it, and waits for it to end.
 ProgramRun run_program(const std::vector<std::string>& command, const std::string& input,

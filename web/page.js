@@ -147,6 +147,22 @@ terminal.onData((data) => {
 terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
 again_button.addEventListener("click", start_run);
 terminal.open(document.getElementById("terminal"));
+// In screen-reader mode xterm leaves to the page the text that a phone's keyboard inserts with
+// no key press of its own (an input event alone): it is taken as typed. Text that follows a key
+// press is xterm's, which has sent it already.
+let key_pressed = false;
+terminal.textarea.addEventListener("keydown", () => {
+  key_pressed = false;
+}, true);
+terminal.textarea.addEventListener("keypress", () => {
+  key_pressed = true;
+}, true);
+terminal.textarea.addEventListener("input", (event) => {
+  if (!key_pressed && event.inputType === "insertText" && event.data && !event.isComposing) {
+    terminal.input(event.data);
+  }
+  key_pressed = false;
+});
 fit();
 window.addEventListener("resize", fit);
 

@@ -1,0 +1,114 @@
+// Drives the page in Debian's Chromium, headless, through playwright-core: for the browser tests
+// and the page's figures alike.
+
+import { execFileSync } from "node:child_process";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+import { chromium } from "playwright-core";
+
+export const source_dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+/// The web build's folder: build/web, or TARVELIMO_WEB_BUILD.
+export const web_build = path.resolve(process.env.TARVELIMO_WEB_BUILD ?? `${source_dir}/build/web`);
+export const page_url = pathToFileURL(`${web_build}/tarvelimo.html`).href;
+
+/// The Chromium to drive: TARVELIMO_CHROMIUM, or the chromium found on PATH.
+function chromium_path() {
+  if (process.env.TARVELIMO_CHROMIUM) return process.env.TARVELIMO_CHROMIUM;
+  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+}
+
+/// Starts the browser. Its background connections are turned off: the page needs no network,
+/// and this machine has none to give them. Chromium's sandbox stays on unless this runs as root,
+/// where Chromium will not start with it.
+export function launch() {
+  return chromium.launch({
+    executablePath: chromium_path(),
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+}
+
+/// Opens `url` (the page from disk by default) in a new context, offline unless told, and
+/// waits for the first prompt. `errors` collects the page's uncaught errors.
+export async function open_page(browser, { url = page_url, offline = true, ...options } = {}) {
+  const context = await browser.newContext({ offline, ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(url);
+  await wait_for_screen(page, "Masukkan pilihan : ");
+  return { context, page, errors };
+}
+
+/// The rows of the terminal's screen, with trailing blanks and blank rows at the end left out, as
+/// tests/terminal_test.sh reads tmux's.
+export function screen(page) {
+  return page.evaluate(() => {
+    const { terminal } = globalThis.tarvelimo;
+    const buffer = terminal.buffer.active;
+    const rows = [];
+    for (let row = 0; row < terminal.rows; ++row) {
+      rows.push(buffer.getLine(buffer.baseY + row).translateToString(true).trimEnd());
+    }
+    return rows.join("\n").replace(/\n+$/, "");
+  });
+}
+
+/// Waits until the screen holds `text`.
+export async function wait_for_screen(page, text, timeout = 10000) {
+  await page.waitForFunction((wanted) => {
+    const { terminal } = globalThis.tarvelimo;
+    const buffer = terminal.buffer.active;
+    for (let row = 0; row < terminal.rows; ++row) {
+      if (buffer.getLine(buffer.baseY + row)?.translateToString(true).includes(wanted)) return true;
+    }
+    return false;
+  }, text, { timeout });
+}
+
+/// Starts keeping, afresh, what the program writes to its standard output: its bytes as they
+/// reach the terminal (the line discipline's echo is text, and is not kept).
+export function keep_output(page) {
+  return page.evaluate(() => {
+    const { terminal } = globalThis.tarvelimo;
+    globalThis.kept_output = [];
+    if (terminal.write.keeps) return;
+    const write = terminal.write.bind(terminal);
+    terminal.write = (data, callback) => {
+      if (data instanceof Uint8Array) globalThis.kept_output.push(...data);
+      return write(data, callback);
+    };
+    terminal.write.keeps = true;
+  });
+}
+
+/// What the program has written since keep_output, as a string of bytes (one char each).
+export async function kept_output(page) {
+  const bytes = await page.evaluate(() => globalThis.kept_output);
+  return Buffer.from(bytes).toString("latin1");
+}
+
+/// Waits until the run has ended, and gives the exit status that the page shows.
+export async function exit_status(page, timeout = 30000) {
+  const status = page.locator("#status");
+  await status.filter({ hasText: "status keluar" }).waitFor({ timeout });
+  return Number(/status keluar (\d+)/.exec(await status.textContent())[1]);
+}
+
+/// Types `text` into the terminal as its keys send it, in one piece, as a paste or a fast typist
+/// would.
+export function type_in(page, text) {
+  return page.evaluate((data) => globalThis.tarvelimo.terminal.input(data), text);
+}
+
+/// Gives the running program `bytes` as its input, as a pipe would, past the line discipline;
+/// then ends its input.
+export function pipe_in(page, bytes) {
+  return page.evaluate((data) => {
+    const discipline = globalThis.tarvelimo.run().discipline;
+    discipline.send(Uint8Array.from(data));
+    discipline.end();
+  }, [...bytes]);
+}
