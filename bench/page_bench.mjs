@@ -6,11 +6,12 @@
 
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+import path from "node:path";
 import { gzipSync } from "node:zlib";
 
 import { launch, open_page, source_dir, web_build } from "../tests/web/page_driver.mjs";
 
-const native = process.argv[2] ?? `${source_dir}/build/release/tarvelimo`;
+const native = path.resolve(process.argv[2] ?? `${source_dir}/build/release/tarvelimo`);
 const conversions = Number(process.argv[3] ?? 1000);
 const runs = Number(process.argv[4] ?? 5);
 

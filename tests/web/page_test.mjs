@@ -19,7 +19,8 @@ const transcripts = `${source_dir}/tests/transcripts`;
 const sessions = readdirSync(transcripts).filter((name) => name.endsWith(".in"))
   .map((name) => name.slice(0, -3)).sort();
 /// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
-const native = process.env.TARVELIMO_NATIVE ?? `${source_dir}/build/release/tarvelimo`;
+const native = path.resolve(
+  process.env.TARVELIMO_NATIVE ?? `${source_dir}/build/release/tarvelimo`);
 
 /// The transcript of `name` as a terminal receives it. The transcripts are what a pipe gets;
 /// where standard output is a terminal, as in the page, the program clears it before each
