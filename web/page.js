@@ -20,38 +20,36 @@ const terminal = new Terminal({
   rows: console_rows,
   convertEol: true,  // a line end goes back to the first column, as a console's output does
   screenReaderMode: true,
-  fontSize: font_size(),
   theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
 });
 
 // The state of the page, all of it: the run in progress, or the last one once it has ended.
 let run = null;
 
-/// The font size, in pixels, at which the terminal fits the page's width: 80 columns where
-/// there is room, and at least 56 on a phone.
-function font_size() {
-  const width = document.getElementById("terminal").clientWidth;
-  const cell_per_pixel = 0.6;  // a monospace cell is about 0.6 of the font size wide
-  return Math.max(8, Math.min(16, Math.floor(width / (fewest_columns * cell_per_pixel))));
-}
-
-/// The columns that fit the terminal's box at the current font size.
-function fitting_columns() {
+/// The width of a cell of the terminal at `size` pixels, measured on the page's monospace font.
+function cell_width(size) {
   const probe = document.createElement("span");
-  probe.style.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
+  probe.style.font = `${size}px ${terminal.options.fontFamily}`;
   probe.style.position = "absolute";
   probe.style.visibility = "hidden";
   probe.textContent = "0".repeat(100);
   document.body.append(probe);
-  const cell = probe.getBoundingClientRect().width / 100;
+  const width = probe.getBoundingClientRect().width / 100;
   probe.remove();
-  const width = document.getElementById("terminal").clientWidth;
-  return Math.max(fewest_columns, Math.min(widest_columns, Math.floor(width / cell)));
+  return width;
 }
 
+/// Fits the terminal to the page's width: 80 columns at 16 pixels where there is room; on a
+/// narrower screen, a smaller font, down to 8 pixels, so that at least 56 columns fit.
 function fit() {
-  terminal.options.fontSize = font_size();
-  terminal.resize(fitting_columns(), console_rows);
+  const box = document.getElementById("terminal");
+  const style = getComputedStyle(box);
+  const width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const cell = cell_width(16) / 16;  // per pixel of font size
+  const size = Math.max(8, Math.min(16, Math.floor(width / (fewest_columns * cell))));
+  const columns = Math.min(widest_columns, Math.floor(width / (cell * size)));
+  terminal.options.fontSize = size;
+  terminal.resize(Math.max(fewest_columns, columns), console_rows);
 }
 
 /// Starts a fresh run on a clear screen, as a new console window would: a new instance of the
