@@ -77,7 +77,7 @@ export function keep_output(page) {
     if (terminal.write.keeps) return;
     const write = terminal.write.bind(terminal);
     terminal.write = (data, callback) => {
-      if (data instanceof Uint8Array) globalThis.kept_output.push(...data);
+      if (data instanceof Uint8Array) globalThis.kept_output.push(data);
       return write(data, callback);
     };
     terminal.write.keeps = true;
@@ -86,8 +86,13 @@ export function keep_output(page) {
 
 /// What the program has written since keep_output, as a string of bytes (one char each).
 export async function kept_output(page) {
-  const bytes = await page.evaluate(() => globalThis.kept_output);
-  return Buffer.from(bytes).toString("latin1");
+  return (await kept_writes(page)).join("");
+}
+
+/// The same, one string for each piece that the program handed to the terminal.
+export async function kept_writes(page) {
+  const pieces = await page.evaluate(() => globalThis.kept_output.map((piece) => [...piece]));
+  return pieces.map((piece) => Buffer.from(piece).toString("latin1"));
 }
 
 /// Waits until the run has ended, and gives the exit status that the page shows.

@@ -11,7 +11,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, keep_output, kept_output, launch, open_page, page_url, pipe_in, screen,
+  exit_status, keep_output, kept_output, kept_writes, launch, open_page, page_url, pipe_in, screen,
   source_dir, type_in, wait_for_screen, web_build,
 } from "./page_driver.mjs";
 
@@ -82,6 +82,20 @@ describe("every transcript session through the page", () => {
     });
   }
 });
+
+test("input typed ahead costs no wait: only the first prompt, which waited, goes out alone",
+  async () => {
+    const { page, errors } = await open_page(browser);
+    await type_in(page, "\x04");
+    await fresh_run(page);
+    await type_in(page, "A\r10\ry\rB\r101\rx\rn\r");
+    assert.equal(await exit_status(page), 0);
+    // Every piece but a clear of the screen ends a line, unless it is a prompt that waited.
+    const alone = (await kept_writes(page))
+      .filter((piece) => !piece.endsWith("\n") && !piece.endsWith("\x1b[3J"));
+    assert.deepEqual(alone, ["Masukkan pilihan : "]);
+    assert.deepEqual(errors, []);
+  });
 
 /// A real terminal: the native program in tmux, 80 by 24 as the page's terminal.
 class RealTerminal {
