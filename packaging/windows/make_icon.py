@@ -5,7 +5,7 @@ image (for the web page and its manifest).
 Two rows of digits on a rounded square: "01" in white and "AF" in amber, a binary and a
 hexadecimal pair, drawn with a 3-by-5 pixel font so that they stay sharp at 16 pixels. The
 drawing is this script's; the encoding is Pillow's (Debian's python3-pil).
-Usage: make_icon.py OUTPUT.ico | make_icon.py OUTPUT.png SIZE
+Usage: make_icon.py OUTPUT.ico, or make_icon.py OUTPUT.png SIZE
 """
 
 import sys
@@ -74,12 +74,13 @@ def image(size):
 
 def main():
     output = sys.argv[1]
-    if output.endswith(".ico"):
+    if len(sys.argv) == 2:
         # Pillow takes each size from the image given for it, the largest first.
         images = [image(size) for size in sorted(CELL, reverse=True)]
-        images[0].save(output, sizes=[(size, size) for size in CELL], append_images=images[1:])
+        images[0].save(output, format="ICO", sizes=[(size, size) for size in CELL],
+                       append_images=images[1:])
     else:
-        image(int(sys.argv[2])).save(output)
+        image(int(sys.argv[2])).save(output, format="PNG")
 
 
 if __name__ == "__main__":
