@@ -343,6 +343,12 @@ describe("offline", () => {
         return (await fetch(link.href)).json();
       });
       assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
+      // What Chromium itself finds missing for the page to be installed: nothing, but that a
+      // browser context of Playwright's is an incognito one, where nothing is ever installed.
+      const cdp = await context.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      assert.deepEqual(installabilityErrors.map((error) => error.errorId)
+        .filter((id) => id !== "in-incognito"), []);
       await new Promise((resolve) => server.close(resolve));
       await context.setOffline(true);
       await page.reload();
