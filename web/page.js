@@ -23,8 +23,10 @@ const terminal = new Terminal({
   theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
 });
 
-// The state of the page, all of it: the run in progress, or the last one once it has ended.
+// The state of the page, all of it: the run in progress, or the last one once it has ended; and
+// whether xterm has taken the key last pressed itself (see the input listener below).
 let run = null;
+let key_pressed = false;
 
 /// The width of a cell of the terminal at `size` pixels, measured on the page's monospace font.
 function cell_width(size) {
@@ -148,7 +150,6 @@ terminal.open(document.getElementById("terminal"));
 // In screen-reader mode xterm leaves to the page the text that a phone's keyboard inserts with
 // no key press of its own (an input event alone): it is taken as typed. Text that follows a key
 // press is xterm's, which has sent it already.
-let key_pressed = false;
 terminal.textarea.addEventListener("keydown", () => {
   key_pressed = false;
 }, true);
