@@ -3,7 +3,7 @@
 // Emscripten's own streams will not do: its standard input is window.prompt(), and its standard
 // output holds everything back until a line end, a prompt included.
 //
-// The page gives the module three functions (see web/page.js): tarvelimo_queued() tells how many
+// The page gives the module four functions (see web/page.js): tarvelimo_queued() tells how many
 // bytes of input are waiting, or -1 once input has ended and none are left; tarvelimo_wait()
 // resolves with that count when it is no longer 0; tarvelimo_take(n) hands over the first n of
 // them. tarvelimo_write(bytes) shows output.
@@ -87,7 +87,11 @@ class page_output : public std::streambuf {
 }  // namespace
 
 void open_standard_streams() {
-  // Never destroyed: std::cout is flushed at exit, after the statics of this file are gone.
+  // As on the other platforms: no lock step with C's streams, and output flushed when someone
+  // must see it (see prompt/prompt.h) rather than before every read.
+  std::ios_base::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  // Never destroyed: std::cout may be flushed at exit, after the statics of this file are gone.
   std::cin.rdbuf(new page_input);
   std::cout.rdbuf(new page_output);
 }
