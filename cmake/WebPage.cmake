@@ -25,26 +25,33 @@ if(NOT EXISTS ${xterm}/lib/xterm.js)
   message(FATAL_ERROR "The page needs xterm.js: npm ci, in ${PROJECT_SOURCE_DIR}")
 endif()
 
+# The icons: 32 pixels inside the page, 192 and 512 for the manifest, in the folder to host.
 set(site ${PROJECT_BINARY_DIR}/site)
 set(make_icon ${PROJECT_SOURCE_DIR}/packaging/windows/make_icon.py)
-set(icons)
+set(page_icon ${PROJECT_BINARY_DIR}/icon-32.png)
+set(icons ${page_icon})
 foreach(size 32 192 512)
-  add_custom_command(OUTPUT ${site}/icon-${size}.png
+  if(size EQUAL 32)
+    set(icon ${page_icon})
+  else()
+    set(icon ${site}/icon-${size}.png)
+    list(APPEND icons ${icon})
+  endif()
+  add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
-    COMMAND ${TARVELIMO_PYTHON} ${make_icon} ${site}/icon-${size}.png ${size}
+    COMMAND ${TARVELIMO_PYTHON} ${make_icon} ${icon} ${size}
     DEPENDS ${make_icon}
     VERBATIM)
-  list(APPEND icons ${site}/icon-${size}.png)
 endforeach()
 
 set(page_modules ${PROJECT_SOURCE_DIR}/web/line_discipline.js ${PROJECT_SOURCE_DIR}/web/page.js)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tarvelimo.html
   COMMAND ${TARVELIMO_PYTHON} ${PROJECT_SOURCE_DIR}/web/build_page.py
     ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${PROJECT_BINARY_DIR}/tarvelimo.html
-    ${xterm}/css/xterm.css ${xterm}/lib/xterm.js $<TARGET_FILE:tarvelimo> ${site}/icon-32.png
+    ${xterm}/css/xterm.css ${xterm}/lib/xterm.js $<TARGET_FILE:tarvelimo> ${page_icon}
     ${page_modules}
   DEPENDS tarvelimo ${PROJECT_SOURCE_DIR}/web/build_page.py
-    ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${page_modules} ${site}/icon-32.png
+    ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${page_modules} ${page_icon}
     ${xterm}/css/xterm.css ${xterm}/lib/xterm.js
   VERBATIM)
 
