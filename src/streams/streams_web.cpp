@@ -35,7 +35,7 @@ namespace {
 using traits = std::char_traits<char>;
 
 /// Standard input: every byte that the page has queued, taken in one piece.
-class page_input : public std::streambuf {
+class PageInput : public std::streambuf {
  protected:
   /// What is waiting in the page, so that input typed ahead is read without a wait; -1 once it
   /// has ended.
@@ -59,9 +59,9 @@ class page_input : public std::streambuf {
 };
 
 /// Standard output: bytes held until a flush, then shown by the page's terminal.
-class page_output : public std::streambuf {
+class PageOutput : public std::streambuf {
  public:
-  page_output() { setp(buffer_, buffer_ + sizeof buffer_); }
+  PageOutput() { setp(buffer_, buffer_ + sizeof buffer_); }
 
  protected:
   int_type overflow(int_type c) override {
@@ -87,11 +87,9 @@ class page_output : public std::streambuf {
 }  // namespace
 
 void open_standard_streams() {
-  // As on the other platforms: no lock step with C's streams, and output flushed when someone
-  // must see it (see prompt/prompt.h) rather than before every read.
-  std::ios_base::sync_with_stdio(false);
+  // Output is flushed when someone must see it (see prompt/prompt.h), not before every read.
   std::cin.tie(nullptr);
   // Never destroyed: std::cout may be flushed at exit, after the statics of this file are gone.
-  std::cin.rdbuf(new page_input);
-  std::cout.rdbuf(new page_output);
+  std::cin.rdbuf(new PageInput);
+  std::cout.rdbuf(new PageOutput);
 }
