@@ -37,9 +37,7 @@ def welcome():
 
 
 def header():
-    pixels = make_icon.draw(HEADER_ICON)
-    data = bytes(channel for row in pixels for pixel in row for channel in pixel)
-    icon = Image.frombytes("RGBA", (HEADER_ICON, HEADER_ICON), data)
+    icon = make_icon.image(HEADER_ICON)
     image = Image.new("RGBA", HEADER_SIZE, (255, 255, 255, 255))
     top = (HEADER_SIZE[1] - HEADER_ICON) // 2
     image.alpha_composite(icon, (HEADER_SIZE[0] - HEADER_ICON - top, top))
