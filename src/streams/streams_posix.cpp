@@ -116,7 +116,4 @@ void open_standard_streams() {
   alignas(OutputBuffer) static unsigned char output_space[sizeof(OutputBuffer)];
   std::cin.rdbuf(new (input_space) InputBuffer);
   std::cout.rdbuf(new (output_space) OutputBuffer);
-  // What has been written is flushed when someone must see it (see prompt/prompt.h), not before
-  // every read.
-  std::cin.tie(nullptr);
 }

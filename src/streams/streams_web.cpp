@@ -87,8 +87,6 @@ class PageOutput : public std::streambuf {
 }  // namespace
 
 void open_standard_streams() {
-  // Output is flushed when someone must see it (see prompt/prompt.h), not before every read.
-  std::cin.tie(nullptr);
   // Never destroyed: std::cout may be flushed at exit, after the statics of this file are gone.
   std::cin.rdbuf(new PageInput);
   std::cout.rdbuf(new PageOutput);
