@@ -42,6 +42,8 @@ chmod -R u=rwX,go=rX "$work/web/$hosted"
 find "$work/web/$hosted" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$work/web" && find "$hosted" -type f | LC_ALL=C sort | zip -X -D -q -@ "$out/$hosted.zip")
 
-(cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+(cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum \
+  >"$work/SHA256SUMS")
+mv "$work/SHA256SUMS" "$out"
 echo "the downloads of tarvelimo $version, in $out:"
 cat "$out/SHA256SUMS"
