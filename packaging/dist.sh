@@ -7,8 +7,13 @@
 # debian/changelog. Needs what .ci/setup installs for the Debian, Windows and web builds.
 # Usage: packaging/dist.sh [OUT]
 set -euo pipefail
+default_out=$(realpath -m "$(dirname "$0")/../build/dist")
+out=$(realpath -m "${1:-$default_out}")
 cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:-build/dist}")
+if [ "$out" != "$default_out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ]; then
+  echo "dist.sh: $out is not empty; the downloads go to a new or empty folder" >&2
+  exit 2
+fi
 work=$PWD/build/dist-work
 
 version=$(dpkg-parsechangelog -SVersion)
