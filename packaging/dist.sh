@@ -35,8 +35,7 @@ git clone -q . "$tree"
 (cd "$tree" && npm ci --no-audit --no-fund && cmake --workflow --preset web)
 
 cp "$work/tarvelimo_$version.dsc" "$work/tarvelimo_$version.tar.xz" "$work"/*.deb "$out"
-cp "$tree/build/windows/tarvelimo-$version-win64.zip" "$tree/build/windows/tarvelimo-$version-win64.exe" \
-  "$tree/build/web/tarvelimo.html" "$out"
+cp "$tree/build/windows/tarvelimo-$version-win64".{zip,exe} "$tree/build/web/tarvelimo.html" "$out"
 
 # The folder to host, under a folder named after the version, in a fixed order and with fixed
 # times and modes, and no attributes beyond them.
