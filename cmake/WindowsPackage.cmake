@@ -17,6 +17,17 @@ configure_file(${windows_dir}/BACA-SAYA.txt.in BACA-SAYA.txt @ONLY NEWLINE_STYLE
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS tarvelimo RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/BACA-SAYA.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+# Where SOURCE_DATE_EPOCH is set (packaging/dist.sh sets it), every installed file carries that
+# time rather than its build's, so that the ZIP and the installer of one version are the same
+# bytes wherever and whenever they are made.
+install(CODE [[
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    foreach(file tarvelimo.exe BACA-SAYA.txt LICENSE.txt)
+      execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH}
+        "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${file}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+]])
 
 set(CPACK_PACKAGE_NAME tarvelimo)
 set(CPACK_PACKAGE_VENDOR "The Tarvelimo developers")
