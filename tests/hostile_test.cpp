@@ -177,7 +177,11 @@ TEST(Hostile, OutputThatCannotBeWrittenEndsTheProgramWithoutWaitingForInput) {
   for (const Case& c : cases) {
     RunningProgram program({"/bin/sh", "-c", c.shell, TARVELIMO_PROGRAM},
                            ProgramStreams{std::nullopt, c.output, std::nullopt});
-    EXPECT_TRUE(program.wait_for_end(30)) << c.name << ": still running";
+    if (!program.wait_for_end(30)) {
+      ADD_FAILURE() << c.name << ": still running";
+      close(c.output);
+      continue;
+    }
     const ProgramRun run = program.finish();
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.errors, write_error) << c.name;
@@ -227,24 +231,24 @@ TEST(Hostile, NonBlockingInputIsWaitedFor) {
   ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
   RunningProgram program({TARVELIMO_PROGRAM}, ends[0]);
   // Each piece is written only once the program has read all before it and waits in poll, so
-  // that every read first finds the pipe empty.
-  const auto when_waiting = [&](const std::string& piece) {
+  // that every read first finds the pipe empty. The last comes with the end of input, both
+  // before the program wakes: it is stopped while they come, and its wait then sees at once the
+  // answer there and the writer gone.
+  for (const std::string piece : {"A\n", "1", "0\n", "n\n"}) {
     ASSERT_TRUE(eventually([&] { return unread(ends[0]) == 0 && is_polling(program.pid()); }))
         << "never waited for: " << piece;
-  };
-  for (const std::string piece : {"A\n", "1", "0\n"}) {
-    when_waiting(piece);
+    const bool last = piece == "n\n";
+    if (last) {
+      kill(program.pid(), SIGSTOP);
+      ASSERT_TRUE(eventually([&] { return state_of(program.pid()) == 'T'; }));
+    }
     EXPECT_EQ(write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    if (last) {
+      close(ends[1]);
+      kill(program.pid(), SIGCONT);
+    }
   }
-  // The last piece comes with the end of input, both before the program wakes: it is stopped
-  // while they come, and its wait then sees the writer gone and the answer there at once.
-  when_waiting("n\n");
   close(ends[0]);
-  kill(program.pid(), SIGSTOP);
-  ASSERT_TRUE(eventually([&] { return state_of(program.pid()) == 'T'; }));
-  EXPECT_EQ(write(ends[1], "n\n", 2), 2);
-  close(ends[1]);
-  kill(program.pid(), SIGCONT);
   const ProgramRun run = program.finish();
   EXPECT_EQ(run.output, transcript("decimal"));
   EXPECT_EQ(run.errors, "");
@@ -306,7 +310,10 @@ TEST(Hostile, ReaderThatGoesAwayWhileTheProgramWaitsEndsItAsOnABlockingPipe) {
     close(ends[1]);
     ASSERT_TRUE(eventually([&] { return is_polling(program.pid()); })) << c.shell;
     close(ends[0]);
-    EXPECT_TRUE(program.wait_for_end(30)) << c.shell << ": still running";
+    if (!program.wait_for_end(30)) {
+      ADD_FAILURE() << c.shell << ": still running";
+      continue;
+    }
     const ProgramRun run = program.finish();
     EXPECT_EQ(run.status, c.status) << c.shell;
     EXPECT_EQ(run.errors, c.errors) << c.shell;
