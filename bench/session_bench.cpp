@@ -3,8 +3,6 @@
 // one enormous token. Usage: session_bench PROGRAM FLOOR [CONVERSIONS] [RUNS]
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "expected_text.h"
+#include "run_program.h"
 
 namespace {
 
@@ -65,27 +64,19 @@ void write_session(int conversions, const std::string& input_path,
 /// returns its wall time in seconds.
 double run(const std::vector<std::string>& command, const std::string& input_path,
            const std::string& output_path) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) != 0) {
-    std::perror(argv[0]);
+  const int input = open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (input < 0 || output < 0) {
+    std::perror("session_bench");
     std::exit(1);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
+  const auto start = std::chrono::steady_clock::now();
+  const int status = wait_for_exit(start_program(command, input, output, STDERR_FILENO));
   const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&files);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "session_bench: %s failed\n", argv[0]);
+  close(input);
+  close(output);
+  if (status != 0) {
+    std::fprintf(stderr, "session_bench: %s failed\n", command.front().c_str());
     std::exit(1);
   }
   return std::chrono::duration<double>(end - start).count();
@@ -101,13 +92,11 @@ std::string contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-/// Peak resident memory of `program` on `input_path`, in KiB, measured by GNU time, which starts
-/// the program from a process smaller than this one.
-long peak_memory_kib(const std::string& program, const std::string& input_path,
-                     const std::string& directory) {
-  const std::string figure = directory + "/peak";
-  run({"/usr/bin/time", "-f", "%M", "-o", figure, program}, input_path, "/dev/null");
-  return std::strtol(contents(figure).c_str(), nullptr, 10);
+/// Peak resident memory of `program` on `input_path`, in KiB.
+long peak_memory_kib(const std::string& program, const std::string& input_path) {
+  const PeakMemory peak;
+  run(peak.command({program}), input_path, "/dev/null");
+  return peak.kib();
 }
 
 }  // namespace
@@ -152,11 +141,10 @@ int main(int argc, char** argv) {
   std::ofstream(huge, std::ios::binary) << "A\n" << std::string(100 << 20, '1') << "\nn\n";
   std::printf("peak resident memory\n");
   std::printf("  session of %d conversions  %6ld KiB\n", conversions,
-              peak_memory_kib(program, input, directory));
-  std::printf("  one 100 MB token             %6ld KiB\n",
-              peak_memory_kib(program, huge, directory));
+              peak_memory_kib(program, input));
+  std::printf("  one 100 MB token             %6ld KiB\n", peak_memory_kib(program, huge));
 
-  for (const std::string& path : {input, transcript, output, huge, directory + "/peak"}) {
+  for (const std::string& path : {input, transcript, output, huge}) {
     std::remove(path.c_str());
   }
   rmdir(directory.c_str());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the dialogue fuzzer and runs it for SECONDS (60 by default) from the seed corpus in
-# fuzz/corpus; exits non-zero on any finding, whose input is left in build/fuzz/findings/.
+# Builds the dialogue fuzzer and runs it for SECONDS (60 by default) from two sets of seeds: the
+# corpus in fuzz/corpus and the inputs of the transcript sessions in tests/transcripts; exits
+# non-zero on any finding, whose input is left in build/fuzz/findings/.
 # Usage: fuzz/run.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,5 +14,7 @@ cmake --build --preset fuzz
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p build/fuzz/findings
+sessions=$(printf '%s,' tests/transcripts/*.in)
 build/fuzz/fuzz/dialogue_fuzzer -max_total_time="$seconds" -max_len=16384 -timeout=10 \
-  -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ "$scratch" fuzz/corpus
+  -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ -seed_inputs="${sessions%,}" \
+  "$scratch" fuzz/corpus

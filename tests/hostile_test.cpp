@@ -1,15 +1,15 @@
 // The built program in surroundings that fail it: input that cannot be read, output that cannot
-// be written, a reader that goes away, input that comes slowly, and a token far larger than any
-// buffer.
+// be written, a reader that goes away, input that comes slowly, a program killed mid-session, and
+// a token far larger than any buffer.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,28 +40,39 @@ int reset_socket(const std::string& sent) {
   return ends[0];
 }
 
-/// Starts `command` with the given descriptors as its standard input, output and error.
-pid_t spawn(const std::vector<std::string>& command, int input, int output, int errors) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&files, errors, STDERR_FILENO);
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = -1;
-  EXPECT_EQ(posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
-  return child;
+/// A file in memory that holds `text`, read from its start.
+int memory_file(const std::string& text) {
+  const int file = memfd_create("tarvelimo_test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  EXPECT_GE(file, 0);
+  EXPECT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  EXPECT_EQ(lseek(file, 0, SEEK_SET), 0);
+  return file;
 }
 
-/// Waits for `child` to end; its exit status, or 128 plus the signal that ended it.
-int exit_status(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+/// All that the file `fd` holds from its start; empty when it cannot be read.
+std::string file_contents(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got;
+       (got = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return text;
+}
+
+/// The state of `child` as the system shows it: 'R' running, 'S' asleep, 'T' stopped, and so on.
+char state_of(pid_t child) {
+  std::ifstream file("/proc/" + std::to_string(child) + "/stat");
+  const std::string stat(std::istreambuf_iterator<char>(file), {});
+  const std::size_t name_end = stat.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= stat.size() ? '?' : stat[name_end + 2];
+}
+
+/// The input of a long session: its output is many times what a small pipe holds.
+std::string long_session() {
+  std::string input;
+  for (int i = 0; i < 300; ++i) input += "A\n1\ny\n";
+  return input + "A\n1\nn\n";
 }
 
 /// True when `child` is asleep in poll(2), as the program is only while it waits for a
@@ -143,11 +154,65 @@ TEST(Hostile, OutputThatCannotBeWrittenIsAnErrorWithOneLine) {
 }
 
 TEST(Hostile, OutputThatCannotBeWrittenEndsTheProgramWithoutWaitingForInput) {
-  RunningProgram program({"/bin/sh", "-c", "exec \"$0\" >/dev/full", TARVELIMO_PROGRAM});
-  EXPECT_TRUE(program.wait_for_end(30)) << "still waiting for input";
-  const ProgramRun run = program.finish();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, write_error);
+  // Standard input is a pipe that stays open and empty: a program that missed the failure would
+  // wait for an answer forever.
+  const std::string menu = transcript("end_of_input_at_choice");
+  const std::string menu_lines = menu.substr(0, menu.rfind("Masukkan pilihan : "));
+  const int sealed = memory_file("");
+  ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_WRITE), 0);  // writes fail with EPERM
+  struct Case {
+    const char* name;
+    int output;
+    std::string shell;  // starts the program, "$0"
+    std::string written;
+  };
+  const Case cases[] = {
+      {"a full device", open("/dev/full", O_WRONLY | O_CLOEXEC), "exec \"$0\"", ""},
+      {"a file sealed against writes", sealed, "exec \"$0\"", ""},
+      // The menu fits and its prompt does not: the failure is found by the flush before the read.
+      {"a file limited to the menu's lines", memory_file(""),
+       "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(menu_lines.size()) + " \"$0\"",
+       menu_lines},
+  };
+  for (const Case& c : cases) {
+    RunningProgram program({"/bin/sh", "-c", c.shell, TARVELIMO_PROGRAM},
+                           ProgramStreams{std::nullopt, c.output, std::nullopt});
+    if (!program.wait_for_end(30)) {
+      ADD_FAILURE() << c.name << ": still running";
+      close(c.output);
+      continue;
+    }
+    const ProgramRun run = program.finish();
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.errors, write_error) << c.name;
+    EXPECT_EQ(file_contents(c.output), c.written) << c.name;
+    close(c.output);
+  }
+}
+
+TEST(Hostile, OutputCutShortEndsOnALineEnd) {
+  // Each line is handed to the system as it ends, so that a program killed mid-session leaves
+  // whole lines. A pipe of one page that no one reads stops the program at its first write that
+  // does not fit; what the pipe holds then is what a killed program leaves.
+  const std::string input = long_session();
+  const std::string expected = run_program({TARVELIMO_PROGRAM}, input).output;
+  const int session = memory_file(input);
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_GT(fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
+  RunningProgram program({TARVELIMO_PROGRAM}, ProgramStreams{session, ends[1], std::nullopt});
+  close(session);
+  close(ends[1]);
+  ASSERT_TRUE(eventually([&] { return unread(ends[0]) > 0 && state_of(program.pid()) == 'S'; }));
+  kill(program.pid(), SIGKILL);
+  EXPECT_EQ(program.finish().status, 128 + SIGKILL);
+  ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+  std::string output;
+  read_available(ends[0], output);
+  close(ends[0]);
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ(output.back(), '\n') << output.substr(output.rfind('\n') + 1);
+  EXPECT_EQ(expected.compare(0, output.size(), output), 0);
 }
 
 TEST(Hostile, EverythingWrittenIsShownBeforeTheProgramWaits) {
@@ -166,14 +231,24 @@ TEST(Hostile, NonBlockingInputIsWaitedFor) {
   ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
   RunningProgram program({TARVELIMO_PROGRAM}, ends[0]);
   // Each piece is written only once the program has read all before it and waits in poll, so
-  // that every read first finds the pipe empty.
+  // that every read first finds the pipe empty. The last comes with the end of input, both
+  // before the program wakes: it is stopped while they come, and its wait then sees at once the
+  // answer there and the writer gone.
   for (const std::string piece : {"A\n", "1", "0\n", "n\n"}) {
     ASSERT_TRUE(eventually([&] { return unread(ends[0]) == 0 && is_polling(program.pid()); }))
         << "never waited for: " << piece;
+    const bool last = piece == "n\n";
+    if (last) {
+      kill(program.pid(), SIGSTOP);
+      ASSERT_TRUE(eventually([&] { return state_of(program.pid()) == 'T'; }));
+    }
     EXPECT_EQ(write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    if (last) {
+      close(ends[1]);
+      kill(program.pid(), SIGCONT);
+    }
   }
   close(ends[0]);
-  close(ends[1]);
   const ProgramRun run = program.finish();
   EXPECT_EQ(run.output, transcript("decimal"));
   EXPECT_EQ(run.errors, "");
@@ -183,26 +258,18 @@ TEST(Hostile, NonBlockingInputIsWaitedFor) {
 TEST(Hostile, NonBlockingOutputIsWaitedForAndNothingIsLost) {
   // A session whose output is many times what the pipe holds, on a pipe that the reader leaves
   // full until the program waits in poll, and then empties.
-  std::string input;
-  for (int i = 0; i < 300; ++i) input += "A\n1\ny\n";
-  input += "A\n1\nn\n";
+  const std::string input = long_session();
   const std::string expected = run_program({TARVELIMO_PROGRAM}, input).output;
-  std::string session = testing::TempDir() + "tarvelimo_session_XXXXXX";
-  const int file = mkstemp(session.data());
-  ASSERT_GE(file, 0);
-  ASSERT_EQ(write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  ASSERT_EQ(lseek(file, 0, SEEK_SET), 0);
-  std::remove(session.c_str());
+  const int session = memory_file(input);
 
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
   const int capacity = fcntl(ends[1], F_SETPIPE_SZ, 4096);
   ASSERT_GT(capacity, 0);
   ASSERT_LT(static_cast<std::size_t>(capacity) * 10, expected.size());
-  const int errors = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t child = spawn({TARVELIMO_PROGRAM}, file, ends[1], errors);
-  close(file);
-  close(errors);
+  RunningProgram program({TARVELIMO_PROGRAM}, ProgramStreams{session, ends[1], std::nullopt});
+  const pid_t child = program.pid();
+  close(session);
   close(ends[1]);
 
   std::string output;
@@ -214,10 +281,43 @@ TEST(Hostile, NonBlockingOutputIsWaitedForAndNothingIsLost) {
     more = read_available(ends[0], output);
   }
   close(ends[0]);
-  EXPECT_EQ(exit_status(child), 0);
+  const ProgramRun run = program.finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
   EXPECT_GT(waits, 0);
   EXPECT_EQ(output.size(), expected.size());
   EXPECT_TRUE(output == expected);
+}
+
+TEST(Hostile, ReaderThatGoesAwayWhileTheProgramWaitsEndsItAsOnABlockingPipe) {
+  // The program waits in poll for room in a full non-blocking pipe, and the reader leaves: its
+  // next write meets the missing reader as on a blocking pipe, by SIGPIPE or, ignored, a failure.
+  struct Case {
+    const char* shell;  // starts the program, "$0"
+    int status;
+    const std::string& errors;
+  };
+  const std::string none;
+  for (const Case& c : {Case{"exec \"$0\"", 128 + SIGPIPE, none},
+                        Case{"trap '' PIPE; exec \"$0\"", 1, write_error}}) {
+    const int session = memory_file(long_session());
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_GT(fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
+    RunningProgram program({"/bin/sh", "-c", c.shell, TARVELIMO_PROGRAM},
+                           ProgramStreams{session, ends[1], std::nullopt});
+    close(session);
+    close(ends[1]);
+    ASSERT_TRUE(eventually([&] { return is_polling(program.pid()); })) << c.shell;
+    close(ends[0]);
+    if (!program.wait_for_end(30)) {
+      ADD_FAILURE() << c.shell << ": still running";
+      continue;
+    }
+    const ProgramRun run = program.finish();
+    EXPECT_EQ(run.status, c.status) << c.shell;
+    EXPECT_EQ(run.errors, c.errors) << c.shell;
+  }
 }
 
 TEST(Hostile, FailureMessageIsOneWrite) {
@@ -226,11 +326,11 @@ TEST(Hostile, FailureMessageIsOneWrite) {
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
   const int input = open("/", O_RDONLY | O_CLOEXEC);
   const int output = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t child = spawn({TARVELIMO_PROGRAM}, input, output, ends[1]);
+  RunningProgram program({TARVELIMO_PROGRAM}, ProgramStreams{input, output, ends[1]});
   close(input);
   close(output);
   close(ends[1]);
-  EXPECT_EQ(exit_status(child), 1);
+  EXPECT_EQ(program.finish().status, 1);
   std::vector<std::string> messages;
   char buffer[256];
   for (ssize_t got; (got = recv(ends[0], buffer, sizeof buffer, 0)) > 0;) {
@@ -285,23 +385,11 @@ TEST(Hostile, ReaderThatGoesAwayEndsTheProgram) {
 
 /// Peak resident memory of the program, in KiB, on `input`; also checks its output.
 long peak_memory_kib(const std::string& input, const std::string& expected_output) {
-  if (access("/usr/bin/time", X_OK) != 0) {
-    ADD_FAILURE() << "GNU time (/usr/bin/time, Debian package time) is not installed";
-    return 0;
-  }
-  // A file of this run's own: copies of the suite may run side by side.
-  std::string figure = testing::TempDir() + "tarvelimo_peak_memory_XXXXXX";
-  const int file = mkstemp(figure.data());
-  EXPECT_GE(file, 0);
-  close(file);
-  const ProgramRun run =
-      run_program({"/usr/bin/time", "-f", "%M", "-o", figure, TARVELIMO_PROGRAM}, input);
+  const PeakMemory peak;
+  const ProgramRun run = run_program(peak.command({TARVELIMO_PROGRAM}), input);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, expected_output);
-  long kib = 0;
-  std::ifstream(figure) >> kib;
-  std::remove(figure.c_str());
-  return kib;
+  return peak.kib();
 }
 
 TEST(Hostile, HundredMegabyteTokenInTheMemoryOfAShortSession) {

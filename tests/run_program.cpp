@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -39,34 +43,69 @@ std::chrono::steady_clock::time_point after(double seconds) {
 
 }  // namespace
 
-RunningProgram::RunningProgram(const std::vector<std::string>& command, std::optional<int> input) {
+pid_t start_program(const std::vector<std::string>& command, int input, int output, int errors) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  const int streams[] = {input, output, errors};
+  for (int target = 0; target < 3; ++target) {
+    if (streams[target] < 0) {
+      posix_spawn_file_actions_addclose(&files, target);
+    } else {
+      posix_spawn_file_actions_adddup2(&files, streams[target], target);
+    }
+  }
+  // This process may ignore SIGPIPE; the program meets it as a shell would start it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  const int error = posix_spawnp(&child, argv[0], &files, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  if (error != 0) throw std::runtime_error("cannot start " + command.front());
+  return child;
+}
+
+int wait_for_exit(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& command, std::optional<int> input)
+    : RunningProgram(command, ProgramStreams{input, std::nullopt, std::nullopt}) {}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& command,
+                               const ProgramStreams& streams) {
   // A program that stops reading early must not take the test down with it.
   signal(SIGPIPE, SIG_IGN);
-  const Pipe in = input ? Pipe{} : make_pipe();
-  const Pipe out = make_pipe();
-  const Pipe err = make_pipe();
-
-  child_ = fork();
-  if (child_ < 0) throw std::runtime_error("fork failed");
-  if (child_ == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    const int stdin_fd = input ? *input : in.read_end;
-    if (stdin_fd < 0) {
-      close(STDIN_FILENO);
-    } else if (stdin_fd != STDIN_FILENO) {
-      dup2(stdin_fd, STDIN_FILENO);
+  Pipe in = streams.input ? Pipe{} : make_pipe();
+  Pipe out = streams.output ? Pipe{} : make_pipe();
+  Pipe err = streams.errors ? Pipe{} : make_pipe();
+  collecting_ = !streams.output || !streams.errors;
+  try {
+    child_ = start_program(command, streams.input.value_or(in.read_end),
+                           streams.output.value_or(out.write_end),
+                           streams.errors.value_or(err.write_end));
+  } catch (...) {
+    for (int* fd : {&in.read_end, &in.write_end, &out.read_end, &out.write_end, &err.read_end,
+                    &err.write_end}) {
+      close_if_open(*fd);
     }
-    dup2(out.write_end, STDOUT_FILENO);
-    dup2(err.write_end, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    throw;
   }
-  if (!input) close(in.read_end);
-  close(out.write_end);
-  close(err.write_end);
+  close_if_open(in.read_end);
+  close_if_open(out.write_end);
+  close_if_open(err.write_end);
   to_child_ = in.write_end;
   from_child_[0] = out.read_end;
   from_child_[1] = err.read_end;
@@ -128,7 +167,7 @@ bool RunningProgram::pump(Deadline deadline, const std::function<bool()>& done) 
         close_if_open(from_child_[i]);
       }
     }
-    if (from_child_[0] < 0 && from_child_[1] < 0) {
+    if (collecting_ && from_child_[0] < 0 && from_child_[1] < 0) {
       while (!ended_) {
         ended_ = waitpid(child_, &status_, 0) == child_ || errno != EINTR;
       }
@@ -172,6 +211,15 @@ ProgramRun run_program(const std::vector<std::string>& command, const std::strin
   return program.finish();
 }
 
+std::vector<std::string> session_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(TRANSCRIPT_DIR)) {
+    if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 namespace {
 
 std::string transcript_file(const std::string& file_name) {
@@ -185,3 +233,29 @@ std::string transcript_file(const std::string& file_name) {
 std::string transcript(const std::string& name) { return transcript_file(name + ".txt"); }
 
 std::string session_input(const std::string& name) { return transcript_file(name + ".in"); }
+
+PeakMemory::PeakMemory() {
+  if (access("/usr/bin/time", X_OK) != 0) {
+    throw std::runtime_error("GNU time (/usr/bin/time, Debian package time) is not installed");
+  }
+  const char* folder = std::getenv("TMPDIR");
+  figure_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+            "/tarvelimo_peak_memory_XXXXXX";
+  const int file = mkstemp(figure_.data());
+  if (file < 0) throw std::runtime_error("cannot make " + figure_);
+  close(file);
+}
+
+PeakMemory::~PeakMemory() { std::remove(figure_.c_str()); }
+
+std::vector<std::string> PeakMemory::command(const std::vector<std::string>& program) const {
+  std::vector<std::string> words = {"/usr/bin/time", "-f", "%M", "-o", figure_};
+  words.insert(words.end(), program.begin(), program.end());
+  return words;
+}
+
+long PeakMemory::kib() const {
+  long kib = 0;
+  std::ifstream(figure_) >> kib;
+  return kib;
+}

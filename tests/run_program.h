@@ -9,6 +9,23 @@
 #include <string>
 #include <vector>
 
+/// The descriptors that a program started by a test gets as its standard input, output and error.
+/// One not given is a pipe to or from the test; -1 leaves it closed.
+struct ProgramStreams {
+  std::optional<int> input;
+  std::optional<int> output;
+  std::optional<int> errors;
+};
+
+/// Starts `command` (a program, found on the PATH, and its arguments) with `input`, `output` and
+/// `errors` as its standard streams (-1 for closed) and SIGPIPE at its default; its process id.
+/// Throws std::runtime_error when it cannot be started.
+pid_t start_program(const std::vector<std::string>& command, int input, int output, int errors);
+
+/// Waits for the started program `child` to end; its exit status, or 128 plus the signal that
+/// ended it.
+int wait_for_exit(pid_t child);
+
 struct ProgramRun {
   std::string output;  ///< all that the program wrote to standard output
   std::string errors;  ///< all that it wrote to standard error
@@ -23,6 +40,9 @@ class RunningProgram {
   /// process or, when `input` is given, that descriptor, or nothing at all for -1.
   explicit RunningProgram(const std::vector<std::string>& command,
                           std::optional<int> input = std::nullopt);
+  /// Starts `command` with `streams` as its standard streams; what it writes to one not given is
+  /// collected.
+  RunningProgram(const std::vector<std::string>& command, const ProgramStreams& streams);
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
   /// Kills the program if it is still running.
@@ -55,11 +75,15 @@ class RunningProgram {
   int from_child_[2] = {-1, -1};  // standard output, standard error
   std::string pending_;           // input not yet written
   std::size_t piece_ = 0;
+  bool collecting_ = false;  // output or errors come on a pipe to this process
   bool ended_ = false;
   bool drained_ = false;
   int status_ = 0;
   ProgramRun run_{{}, {}, -1};
 };
+
+/// The names of the sessions: each NAME with an input tests/transcripts/NAME.in, in order.
+std::vector<std::string> session_names();
 
 /// The output that the session `name` must give: tests/transcripts/NAME.txt.
 std::string transcript(const std::string& name);
@@ -71,3 +95,24 @@ std::string session_input(const std::string& name);
 /// as RunningProgram::send writes it, and waits for it to end.
 ProgramRun run_program(const std::vector<std::string>& command, const std::string& input,
                        std::size_t piece = 0);
+
+/// A measure of the peak resident memory of one program run, as GNU time (/usr/bin/time) takes
+/// it: GNU time starts the program from a process of its own, smaller than any test, whose pages
+/// would otherwise count as the program's.
+class PeakMemory {
+ public:
+  /// Makes a file of its own for the figure, since copies of a test may run side by side. Throws
+  /// std::runtime_error when GNU time is not installed.
+  PeakMemory();
+  PeakMemory(const PeakMemory&) = delete;
+  PeakMemory& operator=(const PeakMemory&) = delete;
+  ~PeakMemory();
+
+  /// `program` (a command) run under GNU time, which leaves the figure in this one's file.
+  std::vector<std::string> command(const std::vector<std::string>& program) const;
+  /// The peak of the last run of command() that has ended, in KiB; 0 when there is none.
+  long kib() const;
+
+ private:
+  std::string figure_;
+};

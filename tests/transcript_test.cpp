@@ -1,5 +1,7 @@
 // Whole sessions with the built program: its input on a pipe, its output and exit status
-// compared byte for byte with the transcripts under tests/transcripts.
+// compared byte for byte with the transcripts under tests/transcripts. Every NAME.in there is a
+// session, and NAME.txt beside it the output that it must give; the web page's test feeds the
+// same files to the program in the page.
 //
 // The program under test is the one built beside this test, or the command that
 // TARVELIMO_TEST_COMMAND holds, in words separated by spaces, such as the Windows build under
@@ -18,35 +20,6 @@
 #include "run_program.h"
 
 namespace {
-
-// The sessions: each one's input is tests/transcripts/NAME.in, and the output that it must give
-// is NAME.txt beside it. The web page's test feeds the same files to the program in the page.
-const char* const sessions[] = {
-    "decimal",
-    "decimal_lower_case",
-    "binary",
-    "binary_lower_case",
-    "octal",
-    "octal_lower_case",
-    "hexadecimal",
-    "hexadecimal_lower_case",
-    "zero",
-    "again_in_both_cases",
-    "wrong_choice",
-    "wrong_answer",
-    "invalid_numbers",
-    "too_large",
-    "choice_left_in_stream",
-    "number_left_in_stream",
-    "long_tokens",
-    "bytes_not_digits",
-    "crlf_line_ends",
-    "end_of_input_at_choice",
-    "end_of_input_after_wrong_choice",
-    "end_of_input_at_number",
-    "end_of_input_at_answer",
-    "end_of_input_after_wrong_answer",
-};
 
 std::vector<std::string> program_command() {
   const char* command = std::getenv("TARVELIMO_TEST_COMMAND");
@@ -67,7 +40,7 @@ std::string with_line_feeds(std::string output) {
   return lines;
 }
 
-class Transcript : public testing::TestWithParam<const char*> {};
+class Transcript : public testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
   const ProgramRun run = run_program(program_command(), session_input(GetParam()));
@@ -82,9 +55,9 @@ TEST_P(Transcript, SameWhenInputArrivesOneByteAtATime) {
   EXPECT_EQ(run.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, Transcript, testing::ValuesIn(sessions),
-                         [](const testing::TestParamInfo<const char*>& param_info) {
-                           return std::string(param_info.param);
+INSTANTIATE_TEST_SUITE_P(Sessions, Transcript, testing::ValuesIn(session_names()),
+                         [](const testing::TestParamInfo<std::string>& param_info) {
+                           return param_info.param;
                          });
 
 }  // namespace
