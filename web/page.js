@@ -1,9 +1,11 @@
 // The page: one terminal, and in it one run of the program at a time. The program is the C++
-// one, compiled to WebAssembly (tarvelimo_module, inlined before this script); the page only
+// one, compiled to WebAssembly (tarvelimo_module, loaded before this script, and web/program.js,
+// which compiles its WebAssembly once); the page only
 // connects its standard streams to the terminal, through a line discipline, and starts it
 // again when it has ended.
 
 import { LineDiscipline } from "./line_discipline.js";
+import { CannotRun, start_program } from "./program.js";
 
 /// The exit status that a shell reports for a program stopped by Ctrl-C (128 + SIGINT).
 const interrupted_status = 130;
@@ -90,7 +92,7 @@ function start_run() {
   again_button.hidden = true;
   terminal.focus();
 
-  tarvelimo_module({
+  start_program({
     // The program's standard streams (see src/streams/streams_web.cpp).
     tarvelimo_queued: queued,
     tarvelimo_wait: () => new Promise((resolve) => {
@@ -107,7 +109,8 @@ function start_run() {
   })
     .then((instance) => instance.ccall("main", "number", ["number", "number"], [0, 0],
       { async: true }))
-    .then((status) => finish(this_run, status), () => finish(this_run, 1));
+    .then((status) => finish(this_run, status),
+      (error) => (error instanceof CannotRun ? cannot_run(this_run, error) : finish(this_run, 1)));
 }
 
 /// The first `count` bytes of the run's input, taken from its queue.
@@ -137,6 +140,14 @@ function finish(this_run, status) {
     : `Program selesai dengan status keluar ${status}. ` +
       "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.";
   again_button.hidden = false;
+}
+
+/// Ends `this_run` before it could start, where the browser cannot run the program: the status
+/// line says why, and nothing offers to start it again.
+function cannot_run(this_run, error) {
+  this_run.over = true;
+  status_line.textContent = error.message;
+  again_button.hidden = true;
 }
 
 terminal.onData((data) => {

@@ -4,12 +4,14 @@
 // Usage: node --test tests/web/  (after cmake --workflow --preset web)
 
 import assert from "node:assert/strict";
-import { readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
+import os from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
-import { launch, wait_for_screen, web_build } from "./page_driver.mjs";
+import { launch, screen, wait_for_screen, web_build } from "./page_driver.mjs";
 
 const site = path.join(web_build, "site");
 const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
@@ -117,6 +119,46 @@ describe("an update reaches a returning visitor by the second opening", () => {
       } finally {
         await context.close();
         await host.close();
+      }
+    });
+  }
+});
+
+describe("a browser that cannot run the program says so, in Indonesian, and why", () => {
+  const page_text = readFileSync(path.join(web_build, "tarvelimo.html"), "utf8");
+  // Each a copy of the page from disk, with what the head adds before anything else runs.
+  const cases = {
+    "no WebAssembly at all (iOS Lockdown Mode)": {
+      head: "<script>delete globalThis.WebAssembly;</script>",
+      reason: /^Peramban ini tidak dapat menjalankan Tarvelimo karena tidak mendukung WebAssembly/,
+    },
+    "WebAssembly refused by the page's security policy": {
+      head: `<meta http-equiv="Content-Security-Policy" content="script-src 'unsafe-inline'">`,
+      reason: /^Peramban ini tidak dapat menjalankan Tarvelimo karena pengaturan keamanannya/,
+    },
+  };
+  for (const [name, { head, reason }] of Object.entries(cases)) {
+    test(name, { timeout: 60000 }, async () => {
+      const folder = mkdtempSync(path.join(os.tmpdir(), "tarvelimo-page-"));
+      const file = path.join(folder, "tarvelimo.html");
+      writeFileSync(file, page_text.replace("<head>\n", `<head>\n${head}\n`));
+      const context = await browser.newContext({ offline: true });
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        page.on("pageerror", (error) => errors.push(error.message));
+        await page.goto(pathToFileURL(file).href);
+        const status = page.locator("#status");
+        await status.filter({ hasText: "Tarvelimo karena" }).waitFor({ timeout: 10000 });
+        const text = await status.textContent();
+        assert.match(text, reason);
+        assert.equal(text.split(". ").length, 1, `one sentence: ${text}`);
+        assert.equal(await page.locator("#again").isHidden(), true);
+        assert.equal(await screen(page), "", "the terminal shows nothing of the module's own");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+        rmSync(folder, { recursive: true });
       }
     });
   }
