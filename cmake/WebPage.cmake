@@ -22,7 +22,7 @@ set(module_wasm ${PROJECT_BINARY_DIR}/tarvelimo.wasm)
 
 find_program(TARVELIMO_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(xterm ${PROJECT_SOURCE_DIR}/node_modules/@xterm/xterm)
-if(NOT EXISTS ${xterm}/lib/xterm.js)
+if(NOT EXISTS ${xterm}/lib/xterm.mjs)
   message(FATAL_ERROR "The page needs xterm.js: npm ci, in ${PROJECT_SOURCE_DIR}")
 endif()
 
@@ -54,11 +54,11 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tarvelimo.html ${site_pages}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
   COMMAND ${TARVELIMO_PYTHON} ${PROJECT_SOURCE_DIR}/web/build_page.py
     ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${PROJECT_BINARY_DIR}/tarvelimo.html ${site}
-    ${xterm}/css/xterm.css ${xterm}/lib/xterm.js $<TARGET_FILE:tarvelimo> ${module_wasm}
+    ${xterm}/css/xterm.css ${xterm}/lib/xterm.mjs $<TARGET_FILE:tarvelimo> ${module_wasm}
     ${page_icon} ${page_modules}
   DEPENDS tarvelimo ${PROJECT_SOURCE_DIR}/web/build_page.py
     ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${page_modules} ${page_icon}
-    ${xterm}/css/xterm.css ${xterm}/lib/xterm.js
+    ${xterm}/css/xterm.css ${xterm}/lib/xterm.mjs
   VERBATIM)
 
 # The service worker keeps every file of the folder; its cache is named after all of them.

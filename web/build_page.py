@@ -10,9 +10,10 @@ in; those files are written beside it.
 
 A module inlined in a page cannot import another by its path, so the page's own modules are
 joined, in the order given, into one module script: their lines that import one another are
-dropped and their exports become plain declarations. xterm.js loses its source map's name, which
-is not shipped.
-Usage: build_page.py TEMPLATE PAGE SITE XTERM_CSS XTERM_JS MODULE_JS MODULE_WASM ICON_PNG
+dropped and their exports become plain declarations. xterm comes as its ES module build, the
+smaller of its two, made a classic script that defines Terminal and nothing else, without the
+name of its source map, which is not shipped.
+Usage: build_page.py TEMPLATE PAGE SITE XTERM_CSS XTERM_MJS MODULE_JS MODULE_WASM ICON_PNG
                      PAGE_MODULE...
 """
 
@@ -40,6 +41,14 @@ def joined_modules(paths):
     return "".join(parts)
 
 
+def xterm_script(path):
+    found = re.fullmatch(r"(.*)export\{(\w+) as Terminal\};\s*(//# sourceMappingURL=\S*\s*)?",
+                         read(path), flags=re.S)
+    if found is None:
+        sys.exit(f"build_page.py: {path} does not end by exporting Terminal alone")
+    return f'const Terminal = (() => {{\n"use strict";\n{found[1]}\nreturn {found[2]};\n}})();\n'
+
+
 def inline_script(text, kind=None):
     if "</script" in text.lower():
         sys.exit("build_page.py: a script would end its element early")
@@ -49,14 +58,14 @@ def inline_script(text, kind=None):
 
 
 def main():
-    template, page, site, xterm_css, xterm_js, module_js, module_wasm, icon, *modules = \
+    template, page, site, xterm_css, xterm_mjs, module_js, module_wasm, icon, *modules = \
         sys.argv[1:]
     with open(icon, "rb") as f:
         icon_url = "data:image/png;base64," + base64.b64encode(f.read()).decode("ascii")
     with open(module_wasm, "rb") as f:
         wasm = f.read()
     scripts = {
-        "xterm.js": re.sub(r"\n//# sourceMappingURL=\S*\s*$", "\n", read(xterm_js)),
+        "xterm.js": xterm_script(xterm_mjs),
         "tarvelimo.js": read(module_js),
         "page.js": joined_modules(modules),
     }

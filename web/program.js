@@ -58,7 +58,11 @@ async function compile() {
 /// Starts compiling, if nothing has yet: the page calls this as soon as it can.
 export function compile_program() {
   if (compiled === null) {
-    compiled = compile();
+    // The mark is for the page's figures (bench/page_bench.mjs): when the module was ready.
+    compiled = compile().then((module) => {
+      performance.mark("tarvelimo-compiled");
+      return module;
+    });
     compiled.catch(() => {
       compiled = null;
     });
