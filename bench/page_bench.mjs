@@ -18,7 +18,9 @@ import * as chrome_launcher from "chrome-launcher";
 import lighthouse from "lighthouse";
 import desktop_config from "lighthouse/core/config/desktop-config.js";
 
-import { launch, open_page, source_dir, web_build } from "../tests/web/page_driver.mjs";
+import {
+  launch, open_page, page_url, source_dir, wait_for_screen, web_build,
+} from "../tests/web/page_driver.mjs";
 
 const native = path.resolve(process.argv[2] ?? `${source_dir}/build/release/tarvelimo`);
 const conversions = Number(process.argv[3] ?? 1000);
@@ -121,12 +123,51 @@ async function lighthouse_scores(url, desktop) {
   }
 }
 
-/// When the page first painted and when its module was compiled, in ms from its navigation.
-function paint_and_compile(page) {
+/// Makes every page of `context` note when xterm has first taken in the program's first prompt,
+/// in ms from its navigation (globalThis.first_prompt_at), without a round trip to this process.
+function note_first_prompt(context) {
+  return context.addInitScript(() => {
+    let kept;
+    Object.defineProperty(globalThis, "tarvelimo", {
+      configurable: true,
+      get: () => kept,
+      set(value) {
+        kept = value;
+        const { terminal } = value;
+        const noted = terminal.onWriteParsed(() => {
+          const buffer = terminal.buffer.active;
+          for (let row = 0; row < terminal.rows; ++row) {
+            if (buffer.getLine(buffer.baseY + row)?.translateToString(true)
+              .includes("Masukkan pilihan : ")) {
+              globalThis.first_prompt_at = performance.now();
+              noted.dispose();
+              return;
+            }
+          }
+        });
+      },
+    });
+  });
+}
+
+/// When the page first painted, when its module was compiled and when its first prompt was
+/// there, in ms from its navigation.
+function paint_compile_prompt(page) {
   return page.evaluate(() => ({
     paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
     compiled: performance.getEntriesByName("tarvelimo-compiled")[0]?.startTime,
+    prompt: globalThis.first_prompt_at,
   }));
+}
+
+/// Opens the page as open_page does, noting its first prompt.
+async function open_noting(browser, { url = page_url, offline = true } = {}) {
+  const context = await browser.newContext({ offline });
+  await note_first_prompt(context);
+  const page = await context.newPage();
+  await page.goto(url);
+  await wait_for_screen(page, "Masukkan pilihan : ");
+  return { context, page };
 }
 
 /// Restarts the run in the page `count` times, by Ctrl-C and Enter, each until its first prompt.
@@ -191,9 +232,8 @@ try {
       ["hosted page, served", { url: host.url, offline: false }]]) {
       const times = [];
       for (let run = 0; run < runs; ++run) {
-        const { page, context } = await open_page(browser, options);
-        times.push({ ...await paint_and_compile(page),
-          prompt: await page.evaluate(() => performance.now()) });
+        const { page, context } = await open_noting(browser, options);
+        times.push(await paint_compile_prompt(page));
         await context.close();
       }
       const of = (key) => median(times.map((time) => time[key])).toFixed(0);
@@ -249,8 +289,8 @@ try {
     const pasted = [];
     const native_session = [];
     for (let run = 0; run < runs; ++run) {
-      const { page, context } = await open_page(browser);
-      first_prompt.push(await page.evaluate(() => performance.now()));
+      const { page, context } = await open_noting(browser);
+      first_prompt.push((await paint_compile_prompt(page)).prompt);
       native_start.push(await native_time(null));
       // The whole session in one paste; timed until the run has ended and the terminal has taken
       // all that the program wrote.

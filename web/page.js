@@ -25,10 +25,27 @@ const terminal = new Terminal({
   theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
 });
 
-// The state of the page, all of it: the run in progress, or the last one once it has ended; and
-// whether xterm has taken the key last pressed itself (see the input listener below).
+// The state of the page, all of it: the run in progress, or the last one once it has ended;
+// whether xterm has taken the key last pressed itself (see the input listener below); and the
+// echo not yet written (see echo).
 let run = null;
 let key_pressed = false;
+let held_echo = "";
+
+/// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
+/// write: a paste echoes each of its characters, and xterm takes one long write far faster than
+/// thousands of one character. Every other write to the terminal writes what is held first.
+function echo(text) {
+  if (held_echo === "") queueMicrotask(write_held_echo);
+  held_echo += text;
+}
+
+function write_held_echo() {
+  if (held_echo === "") return;
+  const text = held_echo;
+  held_echo = "";
+  terminal.write(text);
+}
 
 /// The width of a cell of the terminal at `size` pixels, measured on the page's monospace font.
 function cell_width(size) {
@@ -74,7 +91,7 @@ function start_run() {
     this_run.wake = null;
   };
   this_run.discipline = new LineDiscipline({
-    echo: (text) => terminal.write(text),
+    echo,
     send: (bytes) => {
       this_run.input.push(bytes);
       this_run.queued += bytes.length;
@@ -87,6 +104,7 @@ function start_run() {
     interrupt: () => finish(this_run, interrupted_status),
   });
   run = this_run;
+  write_held_echo();
   terminal.reset();
   status_line.textContent = "Program berjalan.";
   again_button.hidden = true;
@@ -100,11 +118,15 @@ function start_run() {
     }),
     tarvelimo_take: (count) => take(this_run, count),
     tarvelimo_write: (bytes) => {
-      if (is_current()) terminal.write(bytes);
+      if (!is_current()) return;
+      write_held_echo();
+      terminal.write(bytes);
     },
     // Standard error, which the program writes only when its surroundings fail.
     printErr: (line) => {
-      if (is_current()) terminal.write(line + "\n");
+      if (!is_current()) return;
+      write_held_echo();
+      terminal.write(line + "\n");
     },
   })
     .then((instance) => instance.ccall("main", "number", ["number", "number"], [0, 0],
