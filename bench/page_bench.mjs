@@ -113,7 +113,8 @@ async function lighthouse_scores(url, desktop) {
     const audit = (name) => lhr.audits[name];
     return {
       ...scores,
-      font_size: audit("font-size").score === 1 ? "passes" : `fails (${audit("font-size").displayValue})`,
+      font_size: { 1: "passes", null: "not applied" }[audit("font-size").score] ??
+        `fails (${audit("font-size").displayValue})`,
       fcp: audit("first-contentful-paint").numericValue,
       lcp: audit("largest-contentful-paint").numericValue,
       tbt: audit("total-blocking-time").numericValue,
@@ -190,16 +191,18 @@ function restart(page, count) {
   }, count);
 }
 
-/// The resident memory of the browser's renderers, in MiB, after a collection of garbage.
-async function renderer_memory(browser_session, page_session) {
+/// The browser's renderers after a collection of garbage: pid -> resident memory in MiB, and the
+/// CPU time that each has had, in s.
+async function renderers(browser_session, page_session) {
   await page_session.send("HeapProfiler.collectGarbage");
   const { processInfo } = await browser_session.send("SystemInfo.getProcessInfo");
-  let kib_total = 0;
-  for (const { type, id } of processInfo) {
+  const found = new Map();
+  for (const { type, id, cpuTime } of processInfo) {
     if (type !== "renderer") continue;
-    kib_total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${id}/status`, "utf8"))[1]);
+    const resident = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${id}/status`, "utf8"))[1];
+    found.set(id, { mib: Number(resident) / 1024, cpu: cpuTime });
   }
-  return kib_total / 1024;
+  return found;
 }
 
 console.log(`machine: ${os.cpus().length} cores, load average ${os.loadavg().map((load) => load.toFixed(1)).join(", ")}`);
@@ -266,19 +269,26 @@ try {
       await context.close();
     }
 
-    // The renderer's memory over many restarts.
+    // The renderer's memory over many restarts: the page's own renderer (the one that works
+    // while the page restarts), and all of the browser's renderers together.
     {
       const { page, context } = await open_page(browser);
       const browser_session = await browser.newBrowserCDPSession();
       const page_session = await context.newCDPSession(page);
-      const start = await renderer_memory(browser_session, page_session);
-      await restart(page, 100);
-      const hundred = await renderer_memory(browser_session, page_session);
-      await restart(page, restarts - 100);
-      const end = await renderer_memory(browser_session, page_session);
-      console.log(`renderer memory: ${start.toFixed(0)} MiB at the first prompt, ` +
-        `${hundred.toFixed(0)} MiB after 100 restarts, ${end.toFixed(0)} MiB after ${restarts} ` +
-        `(growth ${(end - start).toFixed(1)} MiB)`);
+      const counts = [0, 100, restarts];
+      const taken = [await renderers(browser_session, page_session)];
+      for (let step = 1; step < counts.length; ++step) {
+        await restart(page, counts[step] - counts[step - 1]);
+        taken.push(await renderers(browser_session, page_session));
+      }
+      const worked = (pid) => (taken[1].get(pid)?.cpu ?? 0) - taken[0].get(pid).cpu;
+      const own = [...taken[0].keys()].reduce((best, pid) => (worked(pid) > worked(best) ? pid : best));
+      const all = (found) => [...found.values()].reduce((sum, { mib }) => sum + mib, 0);
+      const mib = (value) => `${value.toFixed(0)} MiB`;
+      console.log(`renderer memory, at the first prompt and after ${counts.slice(1).join(" and ")} ` +
+        `restarts: the page's ${taken.map((found) => mib(found.get(own)?.mib ?? NaN)).join(", ")} ` +
+        `(growth ${(taken.at(-1).get(own).mib - taken[0].get(own).mib).toFixed(1)} MiB); ` +
+        `all ${taken[0].size} renderers ${taken.map((found) => mib(all(found))).join(", ")}`);
       await context.close();
     }
 
