@@ -199,13 +199,14 @@ fit();
 window.addEventListener("resize", fit);
 
 // Served over HTTP(S), the page can be installed and kept for use offline; opened from disk it
-// asks for nothing.
+// asks for nothing. The service worker fetches every file afresh, so it waits until the page has
+// loaded its own.
 if (location.protocol === "https:" || location.protocol === "http:") {
   const manifest = document.createElement("link");
   manifest.rel = "manifest";
   manifest.href = "manifest.webmanifest";
   document.head.append(manifest);
-  navigator.serviceWorker?.register("sw.js");
+  window.addEventListener("load", () => navigator.serviceWorker?.register("sw.js"));
 }
 
 // For a look from the browser's console, and for the browser tests: the terminal, and the run.
