@@ -55,8 +55,9 @@ async function compile() {
   }
 }
 
-/// Starts compiling, if nothing has yet: the page calls this as soon as it can.
-export function compile_program() {
+/// The module, compiled once for the visit: the first run starts compiling it, the others wait
+/// for the same compilation.
+function compiled_program() {
   if (compiled === null) {
     // The mark is for the page's figures (bench/page_bench.mjs): when the module was ready.
     compiled = compile().then((module) => {
@@ -73,7 +74,7 @@ export function compile_program() {
 /// A fresh instance of the program, made by its module function (tarvelimo_module) with
 /// `options`, on the module compiled once; rejects with CannotRun where the browser cannot run it.
 export async function start_program(options) {
-  const module = await compile_program();
+  const module = await compiled_program();
   return new Promise((resolve, reject) => {
     tarvelimo_module({
       ...options,
