@@ -1,9 +1,11 @@
 // The page: one terminal, and in it one run of the program at a time. The program is the C++
-// one, compiled to WebAssembly (tarvelimo_module, inlined before this script); the page only
+// one, compiled to WebAssembly (tarvelimo_module, loaded before this script, and web/program.js,
+// which compiles its WebAssembly once); the page only
 // connects its standard streams to the terminal, through a line discipline, and starts it
 // again when it has ended.
 
 import { LineDiscipline } from "./line_discipline.js";
+import { CannotRun, start_program } from "./program.js";
 
 /// The exit status that a shell reports for a program stopped by Ctrl-C (128 + SIGINT).
 const interrupted_status = 130;
@@ -23,10 +25,27 @@ const terminal = new Terminal({
   theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
 });
 
-// The state of the page, all of it: the run in progress, or the last one once it has ended; and
-// whether xterm has taken the key last pressed itself (see the input listener below).
+// The state of the page, all of it: the run in progress, or the last one once it has ended;
+// whether xterm has taken the key last pressed itself (see the input listener below); and the
+// echo not yet written (see echo).
 let run = null;
 let key_pressed = false;
+let held_echo = "";
+
+/// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
+/// write: a paste echoes each of its characters, and xterm takes one long write far faster than
+/// thousands of one character. Every other write to the terminal writes what is held first.
+function echo(text) {
+  if (held_echo === "") queueMicrotask(write_held_echo);
+  held_echo += text;
+}
+
+function write_held_echo() {
+  if (held_echo === "") return;
+  const text = held_echo;
+  held_echo = "";
+  terminal.write(text);
+}
 
 /// The width of a cell of the terminal at `size` pixels, measured on the page's monospace font.
 function cell_width(size) {
@@ -72,7 +91,7 @@ function start_run() {
     this_run.wake = null;
   };
   this_run.discipline = new LineDiscipline({
-    echo: (text) => terminal.write(text),
+    echo,
     send: (bytes) => {
       this_run.input.push(bytes);
       this_run.queued += bytes.length;
@@ -85,12 +104,13 @@ function start_run() {
     interrupt: () => finish(this_run, interrupted_status),
   });
   run = this_run;
+  write_held_echo();
   terminal.reset();
   status_line.textContent = "Program berjalan.";
   again_button.hidden = true;
   terminal.focus();
 
-  tarvelimo_module({
+  start_program({
     // The program's standard streams (see src/streams/streams_web.cpp).
     tarvelimo_queued: queued,
     tarvelimo_wait: () => new Promise((resolve) => {
@@ -98,16 +118,21 @@ function start_run() {
     }),
     tarvelimo_take: (count) => take(this_run, count),
     tarvelimo_write: (bytes) => {
-      if (is_current()) terminal.write(bytes);
+      if (!is_current()) return;
+      write_held_echo();
+      terminal.write(bytes);
     },
     // Standard error, which the program writes only when its surroundings fail.
     printErr: (line) => {
-      if (is_current()) terminal.write(line + "\n");
+      if (!is_current()) return;
+      write_held_echo();
+      terminal.write(line + "\n");
     },
   })
     .then((instance) => instance.ccall("main", "number", ["number", "number"], [0, 0],
       { async: true }))
-    .then((status) => finish(this_run, status), () => finish(this_run, 1));
+    .then((status) => finish(this_run, status),
+      (error) => (error instanceof CannotRun ? cannot_run(this_run, error) : finish(this_run, 1)));
 }
 
 /// The first `count` bytes of the run's input, taken from its queue.
@@ -139,6 +164,14 @@ function finish(this_run, status) {
   again_button.hidden = false;
 }
 
+/// Ends `this_run` before it could start, where the browser cannot run the program: the status
+/// line says why, and nothing offers to start it again.
+function cannot_run(this_run, error) {
+  this_run.over = true;
+  status_line.textContent = error.message;
+  again_button.hidden = true;
+}
+
 terminal.onData((data) => {
   if (!run.over) run.discipline.receive(data);
   else if (data.includes("\r")) start_run();
@@ -166,13 +199,14 @@ fit();
 window.addEventListener("resize", fit);
 
 // Served over HTTP(S), the page can be installed and kept for use offline; opened from disk it
-// asks for nothing.
+// asks for nothing. The service worker fetches every file afresh, so it waits until the page has
+// loaded its own.
 if (location.protocol === "https:" || location.protocol === "http:") {
   const manifest = document.createElement("link");
   manifest.rel = "manifest";
   manifest.href = "manifest.webmanifest";
   document.head.append(manifest);
-  navigator.serviceWorker?.register("sw.js");
+  window.addEventListener("load", () => navigator.serviceWorker?.register("sw.js"));
 }
 
 // For a look from the browser's console, and for the browser tests: the terminal, and the run.

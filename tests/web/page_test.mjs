@@ -323,6 +323,7 @@ describe("offline", () => {
     async () => {
       const site = path.join(web_build, "site");
       const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
+        ".wasm": "application/wasm",
         ".webmanifest": "application/manifest+json" };
       const server = createServer((request, response) => {
         const file = new URL(request.url, "http://x").pathname.replace(/\/$/, "/index.html");

@@ -1,0 +1,88 @@
+// The program's WebAssembly: compiled once for the whole visit, the first time a run asks for it,
+// and instantiated afresh for each run, so that a run costs an instance and not a compilation.
+// The page opened from disk carries the bytes in base64 (the element #program-wasm); the hosted
+// page has them beside it, as tarvelimo.wasm, compiled while they stream in.
+
+/// The reason, in one sentence for the page's status line, why the program cannot run here.
+export class CannotRun extends Error {}
+
+const no_webassembly =
+  "Peramban ini tidak dapat menjalankan Tarvelimo karena tidak mendukung WebAssembly atau " +
+  "WebAssembly dimatikan di dalamnya (misalnya oleh Lockdown Mode atau pengaturan sekolah).";
+const webassembly_refused =
+  "Peramban ini tidak dapat menjalankan Tarvelimo karena pengaturan keamanannya menolak " +
+  "menjalankan WebAssembly, bagian program yang bekerja di halaman ini.";
+const not_loaded =
+  "Program tidak dapat dimuat karena halaman ini tidak tersambung ke servernya; muat ulang " +
+  "halaman ini setelah tersambung lagi.";
+
+/// The compiled module, once asked for: a promise of it, or null before the first run and after
+/// a download that failed (which the next run tries again).
+let compiled = null;
+
+/// The module's bytes as the page has them: a Uint8Array, or the response that brings them.
+async function program_source() {
+  const inline = document.getElementById("program-wasm");
+  if (inline !== null) {
+    const text = inline.textContent.trim();
+    return Uint8Array.fromBase64?.(text) ?? Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  }
+  const response = await fetch("tarvelimo.wasm");
+  if (!response.ok) throw new Error(`tarvelimo.wasm: ${response.status}`);
+  return response;
+}
+
+/// Compiles the module, streaming where the host names it as WebAssembly.
+async function compile() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    throw new CannotRun(no_webassembly);
+  }
+  let source;
+  try {
+    source = await program_source();
+  } catch {
+    throw new CannotRun(not_loaded);
+  }
+  try {
+    if (!(source instanceof Response)) return await WebAssembly.compile(source);
+    const streams = typeof WebAssembly.compileStreaming === "function" &&
+      source.headers.get("content-type")?.split(";")[0].trim() === "application/wasm";
+    return await (streams
+      ? WebAssembly.compileStreaming(source)
+      : WebAssembly.compile(await source.arrayBuffer()));
+  } catch {
+    throw new CannotRun(webassembly_refused);
+  }
+}
+
+/// The module, compiled once for the visit: the first run starts compiling it, the others wait
+/// for the same compilation.
+function compiled_program() {
+  if (compiled === null) {
+    // The mark is for the page's figures (bench/page_bench.mjs): when the module was ready.
+    compiled = compile().then((module) => {
+      performance.mark("tarvelimo-compiled");
+      return module;
+    });
+    compiled.catch(() => {
+      compiled = null;
+    });
+  }
+  return compiled;
+}
+
+/// A fresh instance of the program, made by its module function (tarvelimo_module) with
+/// `options`, on the module compiled once; rejects with CannotRun where the browser cannot run it.
+export async function start_program(options) {
+  const module = await compiled_program();
+  return new Promise((resolve, reject) => {
+    tarvelimo_module({
+      ...options,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module),
+          () => reject(new CannotRun(webassembly_refused)));
+        return {};
+      },
+    }).then(resolve, reject);
+  });
+}
