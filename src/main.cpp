@@ -3,7 +3,7 @@
 #include <new>
 
 #include "menu.h"
-#include "streams/streams.h"
+#include "platform.h"
 
 namespace {
 
@@ -21,8 +21,6 @@ int fail(const char* reason) {
 int main() {
   try {
     open_standard_streams();
-    // Output is flushed when someone must see it (see prompt/prompt.h), not before every read.
-    std::cin.tie(nullptr);
     run_menu_loop();
   } catch (const std::bad_alloc&) {
     return fail("memori tidak cukup");

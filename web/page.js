@@ -91,7 +91,7 @@ function start_run() {
   terminal.focus();
 
   tarvelimo_module({
-    // The program's standard streams (see src/streams/streams_web.cpp).
+    // The program's standard streams (see src/platform_web.cpp).
     tarvelimo_queued: queued,
     tarvelimo_wait: () => new Promise((resolve) => {
       this_run.wake = resolve;

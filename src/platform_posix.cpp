@@ -9,9 +9,12 @@
 #include <streambuf>
 #include <system_error>
 
-#include "streams/streams.h"
+#include "platform.h"
 
 namespace {
+
+// Decided once, at start-up: a pipe or a file never receives escape bytes.
+const bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
 
 /// Waits until `fd` is ready for `events`, as a descriptor opened non-blocking must be waited for
 /// before it is tried again. False when it cannot be waited for.
@@ -116,4 +119,9 @@ void open_standard_streams() {
   alignas(OutputBuffer) static unsigned char output_space[sizeof(OutputBuffer)];
   std::cin.rdbuf(new (input_space) InputBuffer);
   std::cout.rdbuf(new (output_space) OutputBuffer);
+}
+
+void clear_console() {
+  if (!output_is_terminal) return;
+  std::cout << clear_sequence << std::flush;
 }
