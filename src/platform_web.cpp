@@ -92,5 +92,9 @@ void open_standard_streams() {
   std::cout.rdbuf(new PageOutput);
 }
 
+// The page has no command line.
+const char* const usage_switch = nullptr;
+const char* const manual_location = "";
+
 // The page's output is always a terminal, its own xterm.js, which takes escape sequences.
 void clear_console() { std::cout << clear_sequence << std::flush; }
