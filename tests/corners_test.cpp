@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -107,7 +108,6 @@ TEST(Corners, NoHeapLeftIsNoAbort) {
     std::string errors;
   };
   const Case cases[] = {
-      {"a session", filled_pipe(session_input("decimal")), 0, transcript("decimal"), ""},
       {"a directory", open("/", O_RDONLY | O_CLOEXEC), 1, transcript("end_of_input_at_choice"),
        read_error},
       {"closed", -1, 1, transcript("end_of_input_at_choice"), read_error},
@@ -117,6 +117,16 @@ TEST(Corners, NoHeapLeftIsNoAbort) {
     EXPECT_EQ(run.status, c.status) << c.name << ": " << run.errors;
     EXPECT_EQ(run.output, c.output) << c.name;
     EXPECT_EQ(run.errors, c.errors) << c.name;
+  }
+
+  // Nor does any session need the heap: "memori tidak cukup" is for a platform whose streams
+  // allocate (Windows'), never reached here.
+  for (const auto& entry : std::filesystem::directory_iterator(TRANSCRIPT_DIR)) {
+    if (entry.path().extension() != ".in") continue;
+    const std::string name = entry.path().stem().string();
+    const ProgramRun run = run_on(filled_pipe(session_input(name)));
+    EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
+    EXPECT_EQ(run.output, transcript(name)) << name;
   }
 }
 
@@ -142,8 +152,8 @@ TEST(Corners, PromptIsShownWhenTheReadWouldWaitWithBytesWaiting) {
   ASSERT_EQ(write(user, answers.data(), 1), 1);
   RunningProgram program({TARVELIMO_PROGRAM}, input);
   close(input);
-  EXPECT_TRUE(program.wait_for_output(transcript("end_of_input_at_choice").substr(0, 200), 10))
-      << program.output();
+  const std::string menu = transcript("end_of_input_at_choice");
+  EXPECT_TRUE(program.wait_for_output(menu.substr(0, menu.size() - 1), 10)) << program.output();
   ASSERT_EQ(write(user, answers.data() + 1, answers.size() - 1),
             static_cast<ssize_t>(answers.size() - 1));
   shutdown(user, SHUT_WR);
@@ -193,7 +203,7 @@ TEST(Corners, PollThatFailsIsAReadFailure) {
   ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
   RunningProgram program({TARVELIMO_PROGRAM}, ends[0]);
   close(ends[0]);
-  EXPECT_TRUE(program.wait_for_end(10));
+  ASSERT_TRUE(program.wait_for_end(10)) << program.output();
   close(ends[1]);
   const ProgramRun run = program.finish();
   EXPECT_EQ(run.status, 1);
@@ -205,7 +215,7 @@ TEST(Corners, WriteThatTakesNothingIsAFailureAtOnce) {
   const Faults faults{{"TARVELIMO_WRITE_TAKES_NOTHING", "1"}};
   SKIP_WITHOUT(faults);
   RunningProgram program({TARVELIMO_PROGRAM});
-  EXPECT_TRUE(program.wait_for_end(10));
+  ASSERT_TRUE(program.wait_for_end(10)) << program.output();
   const ProgramRun run = program.finish();
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, write_error);
@@ -232,7 +242,7 @@ TEST(Corners, FirstFailureIsTheOneTold) {
   const Faults faults{{"TARVELIMO_READ_FAILS_AT", "1"}, {"TARVELIMO_HANG_UP", "1"}};
   SKIP_WITHOUT(faults);
   RunningProgram program({TARVELIMO_PROGRAM});
-  EXPECT_TRUE(program.wait_for_end(10));
+  ASSERT_TRUE(program.wait_for_end(10)) << program.output();
   const ProgramRun run = program.finish();
   EXPECT_EQ(run.status, 1);
   const std::string shown = transcript("end_of_input_at_choice");
