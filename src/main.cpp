@@ -30,8 +30,8 @@ int answer(const char* text) {
 
 int write_usage() {
   char switch_line[64] = "";
-  if (usage_switch != nullptr) {
-    std::snprintf(switch_line, sizeof switch_line, "  %-10s sama dengan --help\n", usage_switch);
+  if (usage_switch()[0] != '\0') {
+    std::snprintf(switch_line, sizeof switch_line, "  %-10s sama dengan --help\n", usage_switch());
   }
   char usage[1024];
   std::snprintf(usage, sizeof usage,
@@ -53,7 +53,7 @@ int write_usage() {
                 "  2  argumen tidak dikenal\n"
                 "\n"
                 "Panduan lengkap: %s\n",
-                switch_line, manual_location);
+                switch_line, manual_location());
   return answer(usage);
 }
 
@@ -68,12 +68,12 @@ struct Option {
 const Option options[] = {
     {"--help", write_usage},
     {"--version", write_version},
-    {usage_switch, write_usage},
+    {usage_switch(), write_usage},
 };
 
 const Option* find_option(const char* word) {
   for (const Option& option : options) {
-    if (option.name != nullptr && std::strcmp(option.name, word) == 0) return &option;
+    if (option.name[0] != '\0' && std::strcmp(option.name, word) == 0) return &option;
   }
   return nullptr;
 }

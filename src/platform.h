@@ -13,12 +13,12 @@ void open_standard_streams();
 /// goes to a pipe or a file receives nothing. Whether it is a terminal is decided at start-up.
 void clear_console();
 
-/// Besides --help, this platform's own word for asking the program's usage ("/?" on Windows), or
-/// null where it has none.
-extern const char* const usage_switch;
+/// Besides --help, this platform's own word for asking the program's usage ("/?" on Windows);
+/// empty where it has none.
+const char* usage_switch();
 
 /// Where the usage tells this platform's users to find the manual.
-extern const char* const manual_location;
+const char* manual_location();
 
 /// What clears a terminal that takes escape sequences: cursor home, erase the screen, erase the
 /// scrollback. Written in one piece, and no other program is started.

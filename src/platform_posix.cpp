@@ -150,8 +150,8 @@ void open_standard_streams() {
   std::cout.rdbuf(new (output_space) OutputBuffer);
 }
 
-const char* const usage_switch = nullptr;
-const char* const manual_location = "man tarvelimo";
+const char* usage_switch() { return ""; }
+const char* manual_location() { return "man tarvelimo"; }
 
 void clear_console() {
   if (!output_is_terminal) return;

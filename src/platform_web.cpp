@@ -93,8 +93,8 @@ void open_standard_streams() {
 }
 
 // The page has no command line.
-const char* const usage_switch = nullptr;
-const char* const manual_location = "";
+const char* usage_switch() { return ""; }
+const char* manual_location() { return ""; }
 
 // The page's output is always a terminal, its own xterm.js, which takes escape sequences.
 void clear_console() { std::cout << clear_sequence << std::flush; }

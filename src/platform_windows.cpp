@@ -34,8 +34,8 @@ void blank_console_buffer() {
 
 }  // namespace
 
-const char* const usage_switch = "/?";
-const char* const manual_location = "BACA-SAYA.txt, di folder tarvelimo.exe";
+const char* usage_switch() { return "/?"; }
+const char* manual_location() { return "BACA-SAYA.txt, di folder tarvelimo.exe"; }
 
 void clear_console() {
   if (!output_is_console) return;

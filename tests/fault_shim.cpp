@@ -20,6 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The C library's own names are this file's job: it replaces its functions, and hands over to
+// glibc's entry points behind them.
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
 extern "C" {
 // glibc's own entry points, which this library's functions hand over to.
 void* __libc_malloc(std::size_t size);
@@ -125,3 +128,4 @@ int poll(pollfd* fds, nfds_t count, int timeout) {
 }
 
 }  // extern "C"
+// NOLINTEND(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
