@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pty.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,37 +132,69 @@ TEST(Corners, NoHeapLeftIsNoAbort) {
   }
 }
 
-TEST(Corners, PromptIsShownWhenTheReadWouldWaitWithBytesWaiting) {
-  // A socket that wakes a reader only at two bytes, with one already there: the system says the
-  // read would wait, although a byte is waiting.
+/// Standard input for the program and the end that a user writes to.
+struct Connection {
+  int input;
+  int user;
+};
+
+/// A TCP connection on the loopback whose reading end wakes a reader only at two bytes.
+Connection socket_with_low_water_mark() {
   const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  EXPECT_EQ(listen(listener, 1), 0);
+  EXPECT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
   const int user = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(connect(user, reinterpret_cast<sockaddr*>(&address), size), 0);
+  EXPECT_EQ(connect(user, reinterpret_cast<sockaddr*>(&address), size), 0);
   const int input = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   close(listener);
   const int low_water = 2;
-  ASSERT_EQ(setsockopt(input, SOL_SOCKET, SO_RCVLOWAT, &low_water, sizeof low_water), 0);
+  EXPECT_EQ(setsockopt(input, SOL_SOCKET, SO_RCVLOWAT, &low_water, sizeof low_water), 0);
+  return {input, user};
+}
 
+/// A terminal as `stty -icanon min 2` leaves it: a read returns only at two bytes.
+Connection terminal_wanting_two_bytes() {
+  int user = -1;
+  int input = -1;
+  EXPECT_EQ(openpty(&user, &input, nullptr, nullptr, nullptr), 0);
+  termios mode = {};
+  EXPECT_EQ(tcgetattr(input, &mode), 0);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  mode.c_cc[VMIN] = 2;
+  mode.c_cc[VTIME] = 0;
+  EXPECT_EQ(tcsetattr(input, TCSANOW, &mode), 0);
+  fcntl(user, F_SETFD, FD_CLOEXEC);
+  fcntl(input, F_SETFD, FD_CLOEXEC);
+  return {input, user};
+}
+
+TEST(Corners, PromptIsShownWhenTheReadWouldWaitWithBytesWaiting) {
+  // One byte of the answer is there before the program starts, and the read would still wait:
+  // the system says so, although a byte is waiting.
   const std::string answers = session_input("decimal");
-  ASSERT_EQ(write(user, answers.data(), 1), 1);
-  RunningProgram program({TARVELIMO_PROGRAM}, input);
-  close(input);
   const std::string menu = transcript("end_of_input_at_choice");
-  EXPECT_TRUE(program.wait_for_output(menu.substr(0, menu.size() - 1), 10)) << program.output();
-  ASSERT_EQ(write(user, answers.data() + 1, answers.size() - 1),
-            static_cast<ssize_t>(answers.size() - 1));
-  shutdown(user, SHUT_WR);
-  const ProgramRun run = program.finish();
-  close(user);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, transcript("decimal"));
+  for (const auto& [name, connect] :
+       {std::pair{"a socket with SO_RCVLOWAT 2", socket_with_low_water_mark},
+        std::pair{"a terminal in -icanon min 2", terminal_wanting_two_bytes}}) {
+    const Connection connection = connect();
+    ASSERT_EQ(write(connection.user, answers.data(), 1), 1);
+    RunningProgram program({TARVELIMO_PROGRAM}, connection.input);
+    close(connection.input);
+    EXPECT_TRUE(program.wait_for_output(menu.substr(0, menu.size() - 1), 10))
+        << name << ": " << program.output();
+    ASSERT_EQ(write(connection.user, answers.data() + 1, answers.size() - 1),
+              static_cast<ssize_t>(answers.size() - 1));
+    ASSERT_TRUE(program.wait_for_end(10)) << name << ": " << program.output();
+    const ProgramRun run = program.finish();
+    close(connection.user);
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.output, transcript("decimal")) << name;
+  }
 }
 
 TEST(Corners, PromptCostsAWriteOnlyWhenItsAnswerIsNotThere) {
