@@ -178,9 +178,13 @@ TEST(Corners, PromptIsShownWhenTheReadWouldWaitWithBytesWaiting) {
   // the system says so, although a byte is waiting.
   const std::string answers = session_input("decimal");
   const std::string menu = transcript("end_of_input_at_choice");
-  for (const auto& [name, connect] :
-       {std::pair{"a socket with SO_RCVLOWAT 2", socket_with_low_water_mark},
-        std::pair{"a terminal in -icanon min 2", terminal_wanting_two_bytes}}) {
+  struct Reader {
+    const char* name;
+    Connection (*connect)();
+  };
+  const Reader readers[] = {{"a socket with SO_RCVLOWAT 2", socket_with_low_water_mark},
+                            {"a terminal in -icanon min 2", terminal_wanting_two_bytes}};
+  for (const auto& [name, connect] : readers) {
     const Connection connection = connect();
     ASSERT_EQ(write(connection.user, answers.data(), 1), 1);
     RunningProgram program({TARVELIMO_PROGRAM}, connection.input);
