@@ -1,7 +1,7 @@
 # The web page: the program compiled to WebAssembly, in one self-contained page, and the folder
 # that a static host serves: the page as index.html, its manifest, icons and service worker.
 
-# The standard streams wait for the page (src/streams/streams_web.cpp) through Asyncify. The
+# The standard streams wait for the page (src/platform_web.cpp) through Asyncify. The
 # module is a function that makes an instance on WebAssembly that the page has compiled once
 # (web/program.js); the page makes one for each run and calls its main, which it awaits as main
 # waits for input.

@@ -1,34 +1,112 @@
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 
 #include "menu.h"
-#include "streams/streams.h"
+#include "platform.h"
 
 namespace {
 
 /// Tells why the program gives up: one line on standard error, for a failure of its surroundings.
 /// The line goes out in one write, so that programs sharing standard error cannot split it.
-int fail(const char* reason) {
-  char line[128];
+int fail(const char* reason, int status = 1) {
+  char line[512];
   const int length = std::snprintf(line, sizeof line, "tarvelimo: %s\n", reason);
-  if (length > 0) std::fwrite(line, 1, static_cast<std::size_t>(length), stderr);
-  return 1;
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
+    std::fwrite(line, 1, static_cast<std::size_t>(length), stderr);
+  }
+  return status;
+}
+
+/// Writes `text` to standard output and hands it to the system; 0, or 1 after telling why.
+int answer(const char* text) {
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return fail("tidak dapat menulis ke keluaran standar");
+  }
+  return 0;
+}
+
+int write_usage() {
+  char switch_line[64] = "";
+  if (usage_switch()[0] != '\0') {
+    std::snprintf(switch_line, sizeof switch_line, "  %-10s sama dengan --help\n", usage_switch());
+  }
+  char usage[1024];
+  std::snprintf(usage, sizeof usage,
+                "Pemakaian: tarvelimo [--help | --version]\n"
+                "\n"
+                "Mengubah bilangan bulat antara desimal, biner, oktal dan heksadesimal.\n"
+                "Tanpa argumen, tarvelimo menampilkan menu, lalu membaca pilihan, bilangan\n"
+                "dan jawaban dari masukan standar: dari papan ketik, pipa atau berkas.\n"
+                "\n"
+                "Pilihan:\n"
+                "  --help     menampilkan bantuan ini, lalu selesai\n"
+                "  --version  menampilkan versi program, lalu selesai\n"
+                "%s"
+                "\n"
+                "Status keluar:\n"
+                "  0  selesai: jawaban N, atau masukan berakhir\n"
+                "  1  keluaran standar tidak dapat ditulis, masukan standar tidak dapat\n"
+                "     dibaca, atau memori tidak cukup\n"
+                "  2  argumen tidak dikenal\n"
+                "\n"
+                "Panduan lengkap: %s\n",
+                switch_line, manual_location());
+  return answer(usage);
+}
+
+int write_version() { return answer("tarvelimo " TARVELIMO_VERSION "\n"); }
+
+/// The command line's options: the word that asks for one, and what answers it.
+struct Option {
+  const char* name;
+  int (*answer)();
+};
+
+const Option options[] = {
+    {"--help", write_usage},
+    {"--version", write_version},
+    {usage_switch(), write_usage},
+};
+
+const Option* find_option(const char* word) {
+  for (const Option& option : options) {
+    if (option.name[0] != '\0' && std::strcmp(option.name, word) == 0) return &option;
+  }
+  return nullptr;
+}
+
+/// Answers a command line with arguments, before anything is read or cleared: every argument
+/// must be an option, and the first one is answered. Its exit status.
+int answer_command_line(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (find_option(argv[i]) == nullptr) {
+      char reason[400];
+      std::snprintf(reason, sizeof reason,
+                    "argumen tidak dikenal: '%.300s'; coba 'tarvelimo --help'", argv[i]);
+      return fail(reason, 2);
+    }
+  }
+  return find_option(argv[1])->answer();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (argc > 1) return answer_command_line(argc, argv);
   try {
     open_standard_streams();
-    // Output is flushed when someone must see it (see prompt/prompt.h), not before every read.
-    std::cin.tie(nullptr);
     run_menu_loop();
   } catch (const std::bad_alloc&) {
     return fail("memori tidak cukup");
   }
 
-  if (!std::cout.flush()) return fail("tidak dapat menulis ke keluaran standar");
+  // After a failed read the dialogue writes only its last line end, and after a failed write it
+  // reads nothing more: when both have failed, the read failed first.
+  const bool written = static_cast<bool>(std::cout.flush());
   if (std::cin.bad()) return fail("tidak dapat membaca masukan standar");
+  if (!written) return fail("tidak dapat menulis ke keluaran standar");
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <iostream>
 
-#include "console.h"
-#include "prompt/prompt.h"
+#include "platform.h"
+#include "prompt.h"
 #include "radix/radix.h"
 
 namespace {

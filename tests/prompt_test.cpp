@@ -1,4 +1,4 @@
-#include "prompt/prompt.h"
+#include "prompt.h"
 
 #include <gtest/gtest.h>
 

@@ -111,7 +111,7 @@ function start_run() {
   terminal.focus();
 
   start_program({
-    // The program's standard streams (see src/streams/streams_web.cpp).
+    // The program's standard streams (see src/platform_web.cpp).
     tarvelimo_queued: queued,
     tarvelimo_wait: () => new Promise((resolve) => {
       this_run.wake = resolve;

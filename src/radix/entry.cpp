@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "prompt/prompt.h"
+#include "prompt.h"
 #include "radix/radix.h"
 #include "radix/result_line.h"
 

@@ -3,7 +3,7 @@
 // The four number entries of the menu. Each writes its prompt, reads one token from standard
 // input and writes the number in the other three bases, or the message that says why it cannot.
 // When no token can be read (input is over, or a read or a write failed) nothing more is
-// written, and the streams' states tell the menu loop why (see prompt/prompt.h).
+// written, and the streams' states tell the menu loop why (see prompt.h).
 
 /// Reads a number in base 2 and writes it in bases 8, 10 and 16.
 void enter_binary();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "prompt/prompt.h"
+#include "prompt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "console.h"
+#include "platform.h"
 
 namespace {
 
@@ -34,6 +34,9 @@ void blank_console_buffer() {
 
 }  // namespace
 
+const char* usage_switch() { return "/?"; }
+const char* manual_location() { return "BACA-SAYA.txt, di folder tarvelimo.exe"; }
+
 void clear_console() {
   if (!output_is_console) return;
   std::cout.flush();
@@ -44,6 +47,11 @@ void clear_console() {
     blank_console_buffer();
     return;
   }
-  std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+  std::cout << clear_sequence << std::flush;
   SetConsoleMode(output, mode);
+}
+
+void open_standard_streams() {
+  // The dialogue uses only the C++ streams: they need no lock step with C's.
+  std::ios_base::sync_with_stdio(false);
 }

@@ -1,5 +1,5 @@
 #include <poll.h>
-#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,11 +7,13 @@
 #include <iostream>
 #include <new>
 #include <streambuf>
-#include <system_error>
 
-#include "streams/streams.h"
+#include "platform.h"
 
 namespace {
+
+// Decided once, at start-up: a pipe or a file never receives escape bytes.
+const bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
 
 /// Waits until `fd` is ready for `events`, as a descriptor opened non-blocking must be waited for
 /// before it is tried again. False when it cannot be waited for.
@@ -25,14 +27,24 @@ bool wait_until_ready(int fd, short events) {
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
+/// True when `fd` is a socket that keeps messages apart, where a read takes one message whole
+/// or cuts it.
+bool reads_messages(int fd) {
+  int type = 0;
+  socklen_t size = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0 &&
+         (type == SOCK_SEQPACKET || type == SOCK_DGRAM);
+}
+
 /// Standard input, read in blocks straight from its descriptor. A read that would block is
-/// waited for; a read that fails throws std::ios_base::failure, as a file buffer does, for the
-/// reader to catch.
+/// waited for. A read that fails, and a message longer than the block, which a read would cut,
+/// set badbit on std::cin, whose buffer this is, and end the input: throwing would need memory
+/// for the exception, which may be all gone.
 class InputBuffer : public std::streambuf {
  protected:
   int_type underflow() override {
     for (;;) {
-      const ssize_t got = read(STDIN_FILENO, block_, sizeof block_);
+      const ssize_t got = read_block();
       if (got > 0) {
         setg(block_, block_, block_ + got);
         return traits_type::to_int_type(block_[0]);
@@ -42,17 +54,35 @@ class InputBuffer : public std::streambuf {
       if (error == EINTR || (would_block(error) && wait_until_ready(STDIN_FILENO, POLLIN))) {
         continue;
       }
-      throw std::ios_base::failure("read", std::error_code(error, std::system_category()));
+      std::cin.setstate(std::ios_base::badbit);
+      return traits_type::eof();
     }
   }
 
-  /// How much can be read without waiting, as the system tells it; 0 when it cannot say.
+  /// 1 when the system says that a read would not wait, 0 when it would or cannot say. Readiness
+  /// rather than a count of bytes: a socket with a low-water mark, or a terminal that wants more
+  /// than one byte, waits with bytes already there.
   std::streamsize showmanyc() override {
-    int count = 0;
-    return ioctl(STDIN_FILENO, FIONREAD, &count) == 0 ? count : 0;
+    pollfd ready = {STDIN_FILENO, POLLIN, 0};
+    return poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0 ? 1 : 0;
   }
 
  private:
+  /// One read into the block, as read(2) answers; a message that does not fit fails with
+  /// EMSGSIZE.
+  ssize_t read_block() {
+    if (!messages_) return read(STDIN_FILENO, block_, sizeof block_);
+    iovec space = {block_, sizeof block_};
+    msghdr message = {};
+    message.msg_iov = &space;
+    message.msg_iovlen = 1;
+    const ssize_t got = recvmsg(STDIN_FILENO, &message, 0);
+    if (got < 0 || (message.msg_flags & MSG_TRUNC) == 0) return got;
+    errno = EMSGSIZE;
+    return -1;
+  }
+
+  const bool messages_ = reads_messages(STDIN_FILENO);
   char block_[8192];
 };
 
@@ -91,10 +121,12 @@ class OutputBuffer : public std::streambuf {
     setp(block_, block_ + sizeof block_);
     while (next < end) {
       const ssize_t sent = write(STDOUT_FILENO, next, static_cast<std::size_t>(end - next));
-      if (sent >= 0) {
+      if (sent > 0) {
         next += sent;
         continue;
       }
+      // A write that takes nothing makes no progress: it is a failure, never a retry.
+      if (sent == 0) return false;
       const int error = errno;
       if (error == EINTR || (would_block(error) && wait_until_ready(STDOUT_FILENO, POLLOUT))) {
         continue;
@@ -116,4 +148,12 @@ void open_standard_streams() {
   alignas(OutputBuffer) static unsigned char output_space[sizeof(OutputBuffer)];
   std::cin.rdbuf(new (input_space) InputBuffer);
   std::cout.rdbuf(new (output_space) OutputBuffer);
+}
+
+const char* usage_switch() { return ""; }
+const char* manual_location() { return "man tarvelimo"; }
+
+void clear_console() {
+  if (!output_is_terminal) return;
+  std::cout << clear_sequence << std::flush;
 }

@@ -1,4 +1,4 @@
-#include "prompt/prompt.h"
+#include "prompt.h"
 
 #include <iostream>
 #include <streambuf>
@@ -26,10 +26,12 @@ int peek() {
     // Nothing buffered and nothing that the system says is there: the read may wait.
     if (in->in_avail() <= 0 && !std::cout.flush()) return traits::eof();
     const int c = in->sgetc();
-    if (is_end(c)) std::cin.setstate(std::ios_base::eofbit);
+    // A buffer that cannot throw reports a failed read by setting badbit itself (the program's
+    // own buffer does, where no memory may be left for an exception); that end is no end of input.
+    if (is_end(c) && !std::cin.bad()) std::cin.setstate(std::ios_base::eofbit);
     return c;
   } catch (...) {
-    // A buffer throws when a read fails, as a file buffer does when read(2) fails.
+    // A buffer may throw when a read fails, as a file buffer does when read(2) fails.
     std::cin.setstate(std::ios_base::badbit);
     return traits::eof();
   }

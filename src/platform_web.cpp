@@ -14,7 +14,7 @@
 #include <streambuf>
 #include <vector>
 
-#include "streams/streams.h"
+#include "platform.h"
 
 // clang-format off
 EM_JS(int, queued_input, (), { return Module.tarvelimo_queued(); });
@@ -91,3 +91,10 @@ void open_standard_streams() {
   std::cin.rdbuf(new PageInput);
   std::cout.rdbuf(new PageOutput);
 }
+
+// The page has no command line.
+const char* usage_switch() { return ""; }
+const char* manual_location() { return ""; }
+
+// The page's output is always a terminal, its own xterm.js, which takes escape sequences.
+void clear_console() { std::cout << clear_sequence << std::flush; }
