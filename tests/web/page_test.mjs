@@ -11,8 +11,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, keep_output, kept_output, kept_writes, launch, open_page, page_url, pipe_in, screen,
-  source_dir, type_in, wait_for_screen, web_build,
+  exit_status, keep_output, kept_output, kept_writes, lacks, launch, open_page, page_url, pipe_in,
+  screen, source_dir, type_in, wait_for_screen, web_build,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
@@ -237,7 +237,8 @@ describe("starting again", () => {
 
 describe("on a phone", () => {
   test("360 pixels portrait: no sideways scrolling, 56 columns or more, a tap brings the " +
-    "keyboard, and its text, composed or not, answers the prompts", async () => {
+    "keyboard, and its text, composed or not, answers the prompts",
+  { skip: lacks("mobile") || lacks("touch") || lacks("cdp") }, async () => {
     const { page, context, errors } = await open_page(browser, {
       viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
     });
@@ -312,10 +313,11 @@ describe("offline", () => {
     const context = await browser.newContext({ offline: true });
     const page = await context.newPage();
     const requests = [];
-    page.on("request", (request) => requests.push(request.url()));
+    if (!lacks("requests")) page.on("request", (request) => requests.push(request.url()));
     await page.goto(page_url);
     await wait_for_screen(page, "Masukkan pilihan : ");
-    assert.deepEqual(requests.filter((url) => !url.startsWith("data:")), [page_url]);
+    // Firefox does not report the opening of a file as a request; Chromium does.
+    assert.deepEqual(requests.filter((url) => !url.startsWith("data:") && url !== page_url), []);
     await context.close();
   });
 
@@ -337,25 +339,32 @@ describe("offline", () => {
       await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
       const url = `http://127.0.0.1:${server.address().port}/`;
       const { context, page } = await open_page(browser, { url, offline: false });
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      const manifest = await page.evaluate(async () => {
-        const link = document.querySelector("link[rel=manifest]");
-        return (await fetch(link.href)).json();
-      });
-      assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
-      // What Chromium itself finds missing for the page to be installed: nothing, but that a
-      // browser context of Playwright's is an incognito one, where nothing is ever installed.
-      const cdp = await context.newCDPSession(page);
-      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
-      assert.deepEqual(installabilityErrors.map((error) => error.errorId)
-        .filter((id) => id !== "in-incognito"), []);
-      await new Promise((resolve) => server.close(resolve));
-      await context.setOffline(true);
-      await page.reload();
-      await wait_for_screen(page, "Masukkan pilihan : ");
-      await type_in(page, "D\rFF\r");
-      await wait_for_screen(page, "Hasil desimal      : 255");
-      assert.equal(await page.evaluate(async () => (await fetch("icon-512.png")).ok), true);
-      await context.close();
+      try {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const manifest = await page.evaluate(async () => {
+          const link = document.querySelector("link[rel=manifest]");
+          return (await fetch(link.href)).json();
+        });
+        assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
+        if (!lacks("cdp")) {
+          // What Chromium itself finds missing for the page to be installed: nothing, but that a
+          // browser context of Playwright's is an incognito one, where nothing is ever installed.
+          const cdp = await context.newCDPSession(page);
+          const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+          assert.deepEqual(installabilityErrors.map((error) => error.errorId)
+            .filter((id) => id !== "in-incognito"), []);
+        }
+        // The host gone, and the network too where the driver can take it away.
+        await new Promise((resolve) => server.close(resolve));
+        if (!lacks("offline")) await context.setOffline(true);
+        await page.reload();
+        await wait_for_screen(page, "Masukkan pilihan : ");
+        await type_in(page, "D\rFF\r");
+        await wait_for_screen(page, "Hasil desimal      : 255");
+        assert.equal(await page.evaluate(async () => (await fetch("icon-512.png")).ok), true);
+      } finally {
+        server.close();
+        await context.close();
+      }
     });
 });

@@ -1,0 +1,767 @@
+// Playwright's browser, context, page and locator, as far as browser tests use them, over the
+// drivers of the other two engines: puppeteer-core for Firefox (over WebDriver BiDi) and
+// selenium-webdriver for WebKitGTK's MiniBrowser (over classic WebDriver, through
+// WebKitWebDriver). Only tests/web/page_driver.mjs imports it. Every call on a page is one script
+// run in the page, so that an engine differs only in how it runs a script, presses keys and the
+// mouse, opens a page and emulates a device; what a driver cannot do, it refuses by name, and
+// `lacking` says so for the tests to skip.
+
+import { spawn } from "node:child_process";
+import { EventEmitter } from "node:events";
+import { readFileSync, readdirSync, readlinkSync } from "node:fs";
+
+import puppeteer from "puppeteer-core";
+import { Builder, Key, Origin } from "selenium-webdriver";
+
+/// What each engine's driver cannot do, by the name that page_driver.mjs's `lacks` takes, with
+/// the reason a skipped test gives.
+export const lacking = {
+  firefox: {
+    cdp: "Chromium's DevTools protocol: Firefox is driven over WebDriver BiDi",
+    mobile: "a phone's viewport (isMobile): WebDriver BiDi sets a viewport's size and pixel " +
+      "ratio, not a mobile browser's layout",
+  },
+  webkit: {
+    cdp: "Chromium's DevTools protocol: WebKitGTK is driven over classic WebDriver",
+    mobile: "a phone's viewport: WebKitWebDriver sets a window's size, not a pixel ratio or a " +
+      "mobile browser's layout",
+    touch: "touch: WebKitWebDriver's actions have no touch pointer",
+    offline: "going offline in mid-visit: classic WebDriver has no network emulation (a context " +
+      "that starts offline is one whose proxy refuses every connection)",
+    requests: "the requests that a page makes: classic WebDriver does not report them",
+  },
+};
+
+/// The error that a wait gives when its time is up, named as Playwright names it.
+class TimeoutError extends Error {
+  name = "TimeoutError";
+}
+
+function unsupported(engine, feature) {
+  return new Error(`${engine} cannot do this: ${lacking[engine][feature]}`);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Values cross between Node and the page as JSON, with what JSON cannot carry marked: undefined,
+// the numbers it has no text for, big integers, dates, regular expressions, errors, typed arrays,
+// and (in arguments) the page's own objects kept by evaluateHandle. Both functions run on either
+// side, so they use nothing around them.
+
+/// `value` as a JSON-able one.
+function encode_value(value, seen = new Set()) {
+  if (value === undefined) return { $u: 0 };
+  if (typeof value === "number") {
+    if (Number.isNaN(value) || !Number.isFinite(value) || Object.is(value, -0)) {
+      return { $n: Object.is(value, -0) ? "-0" : String(value) };
+    }
+    return value;
+  }
+  if (typeof value === "bigint") return { $b: String(value) };
+  if (value === null || typeof value !== "object") {
+    return typeof value === "function" || typeof value === "symbol" ? { $u: 0 } : value;
+  }
+  if (value.$handle !== undefined) return { $h: value.$handle };
+  if (seen.has(value)) return { $u: 0 };
+  if (value instanceof Date) return { $d: value.toISOString() };
+  if (value instanceof RegExp) return { $r: [value.source, value.flags] };
+  if (value instanceof Error) return { $e: [value.name, value.message, value.stack ?? ""] };
+  if (ArrayBuffer.isView(value) && !(value instanceof DataView)) {
+    return { $t: [value.constructor.name, Array.from(value, Number)] };
+  }
+  seen.add(value);
+  const encoded = Array.isArray(value) ? value.map((item) => encode_value(item, seen))
+    : { $o: Object.fromEntries(Object.entries(value).map(([k, v]) => [k, encode_value(v, seen)])) };
+  seen.delete(value);
+  return encoded;
+}
+
+/// The value that encode_value gave `encoded` for; `handle(id)` gives a kept object's.
+function decode_value(encoded, handle) {
+  if (encoded === null || typeof encoded !== "object") return encoded;
+  if (Array.isArray(encoded)) return encoded.map((item) => decode_value(item, handle));
+  if ("$u" in encoded) return undefined;
+  if ("$n" in encoded) return encoded.$n === "-0" ? -0 : Number(encoded.$n);
+  if ("$b" in encoded) return BigInt(encoded.$b);
+  if ("$d" in encoded) return new Date(encoded.$d);
+  if ("$r" in encoded) return new RegExp(...encoded.$r);
+  if ("$e" in encoded) {
+    const error = new Error(encoded.$e[1]);
+    [error.name, , error.stack] = encoded.$e;
+    return error;
+  }
+  if ("$t" in encoded) return new globalThis[encoded.$t[0]](encoded.$t[1]);
+  if ("$h" in encoded) return handle(encoded.$h);
+  return Object.fromEntries(Object.entries(encoded.$o).map(([k, v]) => [k, decode_value(v, handle)]));
+}
+
+/// Runs in the page: the page's uncaught errors, kept from now on (where the driver can, from
+/// before the page's own scripts run).
+function listen_for_errors() {
+  const state = (globalThis[Symbol.for("tarvelimo.facade")] ??= { handles: new Map(), next: 1 });
+  if (state.errors) return state;
+  state.errors = [];
+  addEventListener("error", (event) => state.errors.push(event.error?.message ?? event.message));
+  addEventListener("unhandledrejection", (event) =>
+    state.errors.push(event.reason?.message ?? String(event.reason)));
+  return state;
+}
+
+/// Runs in the page: calls `fn` with the argument, or awaits `fn` where it is a value (a string
+/// expression's), and gives what came of it as JSON text: its value, or a handle to it when
+/// `keep`, or what it threw; and the page's uncaught errors since the last call.
+async function run_in_page(fn, encoded_arg, keep) {
+  const state = listen_for_errors();
+  const handle = (id) => {
+    if (!state.handles.has(id)) throw new Error("a JSHandle from another page or document");
+    return state.handles.get(id);
+  };
+  let result;
+  try {
+    const arg = decode_value(encoded_arg, handle);
+    const value = typeof fn === "function" ? await fn(arg) : await fn;
+    if (keep) {
+      const id = state.next++;
+      state.handles.set(id, value);
+      result = { handle: id };
+    } else {
+      result = { value: encode_value(value) };
+    }
+  } catch (error) {
+    result = { error: `${error?.name ?? "Error"}: ${error?.message ?? error}` };
+  }
+  return JSON.stringify({ ...result, errors: state.errors.splice(0) });
+}
+
+/// The script that runs `fn` (a function, or the text of an expression) with `arg` in the page.
+function page_script(fn, arg, keep) {
+  const callee = typeof fn === "function" ? `(${fn})` : `(${fn})`;
+  return `(() => { ${encode_value}\n${decode_value}\n${listen_for_errors}\n${run_in_page}\n` +
+    `return run_in_page(${callee}, ${JSON.stringify(encode_value(arg))}, ${keep}); })()`;
+}
+
+/// A page's object, kept in the page by evaluateHandle; an argument of later calls on that page.
+class JSHandle {
+  constructor(page, id) {
+    this.page = page;
+    this.$handle = id;
+  }
+  evaluate(fn, arg) {
+    return this.page.evaluate(`(arg) => (${fn})(arg[0], arg[1])`, [this, arg]);
+  }
+  jsonValue() {
+    return this.page.evaluate((value) => value, this);
+  }
+  dispose() {
+    return this.page.evaluate(`(id) => globalThis[Symbol.for("tarvelimo.facade")]
+      .handles.delete(id)`, this.$handle);
+  }
+}
+
+// The steps of a locator, as the page's query below takes them: a CSS selector under what was
+// found so far, a filter by text, or one of what was found.
+
+/// Runs in the page: the elements that `steps` find.
+function find_elements(steps) {
+  let found = [document];
+  const normalise = (text) => text.replace(/\s+/g, " ").trim();
+  const matches = (text, wanted) => (typeof wanted === "string"
+    ? normalise(text).toLowerCase().includes(normalise(wanted).toLowerCase())
+    : new RegExp(...wanted).test(text));
+  for (const step of steps) {
+    if (step.css !== undefined) {
+      found = [...new Set(found.flatMap((root) => [...root.querySelectorAll(step.css)]))];
+    } else if (step.has_text !== undefined) {
+      found = found.filter((element) => matches(element.textContent, step.has_text));
+    } else if (step.has_not_text !== undefined) {
+      found = found.filter((element) => !matches(element.textContent, step.has_not_text));
+    } else {
+      const element = found.at(step.nth);
+      found = element ? [element] : [];
+    }
+  }
+  return found;
+}
+
+/// Runs in the page: whether `element` shows, as Playwright decides it (a box of some size, and
+/// not visibility: hidden).
+function is_visible(element) {
+  const box = element.getBoundingClientRect();
+  return box.width > 0 && box.height > 0 && getComputedStyle(element).visibility !== "hidden";
+}
+
+/// Runs in the page: what `query` says about the elements that `steps` find. A query of one
+/// element fails where they are not one (Playwright's strict mode).
+function query_elements({ steps, query, name, describe }) {
+  const found = find_elements(steps);
+  const visible = found.some(is_visible);
+  if (query === "count") return found.length;
+  if (query === "visible") return visible;
+  if (query === "state") return { attached: found.length > 0, visible };
+  if (found.length !== 1) {
+    return { wrong: found.length === 0 ? `no element for ${describe}`
+      : `strict mode violation: ${describe} finds ${found.length} elements` };
+  }
+  const [element] = found;
+  if (query === "text") return { value: element.textContent };
+  if (query === "inner_text") return { value: element.innerText };
+  if (query === "attribute") return { value: element.getAttribute(name) };
+  if (query === "input_value") return { value: element.value };
+  if (query === "focus") return { value: element.focus() };
+  // "point": where a click lands, its centre, once it is in view.
+  element.scrollIntoView({ block: "center", inline: "center" });
+  const box = element.getBoundingClientRect();
+  if (!is_visible(element)) return { wrong: `${describe} is not visible` };
+  return { value: { x: box.left + box.width / 2, y: box.top + box.height / 2 } };
+}
+
+class Locator {
+  constructor(page, steps) {
+    this.page = page;
+    this.steps = steps;
+  }
+  toString() {
+    return this.steps.map((step) => (step.css !== undefined ? step.css
+      : step.nth !== undefined ? `nth=${step.nth}` : `filter ${JSON.stringify(step)}`)).join(" >> ");
+  }
+  query(query, name) {
+    const script = `${find_elements}\n${is_visible}\nreturn (${query_elements})(arg)`;
+    return this.page.evaluate(`(arg) => { ${script} }`,
+      { steps: this.steps, query, name, describe: String(this) });
+  }
+  /// The answer to a query of one element, waiting for it to be there, as Playwright's do.
+  async one(query, name, timeout = this.page.default_timeout) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const answer = await this.query(query, name);
+      if (answer.wrong === undefined) return answer.value;
+      if (answer.wrong.startsWith("strict") || Date.now() > deadline) {
+        throw new (answer.wrong.startsWith("strict") ? Error : TimeoutError)(
+          `${answer.wrong} (after ${timeout} ms)`);
+      }
+      await sleep(50);
+    }
+  }
+  locator(selector) {
+    return new Locator(this.page, [...this.steps, { css: selector }]);
+  }
+  filter({ hasText, hasNotText } = {}) {
+    const wanted = (text) => (text instanceof RegExp ? [text.source, text.flags] : text);
+    const steps = [...this.steps];
+    if (hasText !== undefined) steps.push({ has_text: wanted(hasText) });
+    if (hasNotText !== undefined) steps.push({ has_not_text: wanted(hasNotText) });
+    return new Locator(this.page, steps);
+  }
+  nth(index) {
+    return new Locator(this.page, [...this.steps, { nth: index }]);
+  }
+  first() {
+    return this.nth(0);
+  }
+  last() {
+    return this.nth(-1);
+  }
+  count() {
+    return this.query("count");
+  }
+  isVisible() {
+    return this.query("visible");
+  }
+  async isHidden() {
+    return !(await this.isVisible());
+  }
+  /// Waits for the elements to be in `state`: attached, detached, visible or hidden.
+  async waitFor({ state = "visible", timeout = this.page.default_timeout } = {}) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const { attached, visible } = await this.query("state");
+      const now = { attached, detached: !attached, visible, hidden: !visible }[state];
+      if (now === undefined) throw new Error(`no such state: ${state}`);
+      if (now) return;
+      if (Date.now() > deadline) {
+        throw new TimeoutError(`${this} did not become ${state} in ${timeout} ms`);
+      }
+      await sleep(50);
+    }
+  }
+  textContent({ timeout } = {}) {
+    return this.one("text", undefined, timeout);
+  }
+  innerText({ timeout } = {}) {
+    return this.one("inner_text", undefined, timeout);
+  }
+  getAttribute(name, { timeout } = {}) {
+    return this.one("attribute", name, timeout);
+  }
+  inputValue({ timeout } = {}) {
+    return this.one("input_value", undefined, timeout);
+  }
+  focus({ timeout } = {}) {
+    return this.one("focus", undefined, timeout);
+  }
+  async click({ timeout } = {}) {
+    const { x, y } = await this.one("point", undefined, timeout);
+    await this.page.driver.click(x, y);
+  }
+  async tap({ timeout } = {}) {
+    const { x, y } = await this.one("point", undefined, timeout);
+    await this.page.driver.tap(x, y);
+  }
+}
+
+/// Playwright's key names: a key, or modifiers and a key joined by "+".
+function key_steps(combination) {
+  const names = combination.split(/\+(?!$)/);
+  const key = names.pop();
+  return [...names.map((name) => ["down", name]), ["down", key], ["up", key],
+    ...names.reverse().map((name) => ["up", name])];
+}
+
+class Keyboard {
+  constructor(page) {
+    this.page = page;
+  }
+  press(combination) {
+    return this.page.driver.keys(key_steps(combination));
+  }
+  /// Each character as the press of its key.
+  async type(text) {
+    for (const character of text) await this.page.driver.keys([["down", character], ["up", character]]);
+  }
+  down(key) {
+    return this.page.driver.keys([["down", key]]);
+  }
+  up(key) {
+    return this.page.driver.keys([["up", key]]);
+  }
+  /// Text that an input method or an on-screen keyboard inserts: an input event and no key.
+  insertText(text) {
+    return this.page.evaluate((data) => {
+      document.execCommand("insertText", false, data);
+    }, text);
+  }
+}
+
+class Page extends EventEmitter {
+  constructor(context, driver) {
+    super();
+    this.context_ = context;
+    this.driver = driver;
+    this.keyboard = new Keyboard(this);
+    this.default_timeout = 30000;
+    driver.on_request = (url) => this.emit("request", { url: () => url });
+  }
+  context() {
+    return this.context_;
+  }
+  on(event, listener) {
+    if (event === "request" && this.context_.engine === "webkit") {
+      throw unsupported("webkit", "requests");
+    }
+    return super.on(event, listener);
+  }
+  setDefaultTimeout(timeout) {
+    this.default_timeout = timeout;
+  }
+  async goto(url) {
+    await this.driver.navigate(url);
+    await this.evaluate(() => {});  // to keep the page's errors from now on
+    return null;
+  }
+  async reload() {
+    await this.driver.reload();
+    await this.evaluate(() => {});
+    return null;
+  }
+  async run(fn, arg, keep) {
+    const { value, handle, error, errors } = JSON.parse(
+      await this.driver.script(page_script(fn, arg, keep)));
+    for (const message of errors) {
+      const page_error = new Error(message);
+      this.emit("pageerror", page_error);
+    }
+    if (error !== undefined) throw new Error(`page.evaluate: ${error}`);
+    return keep ? new JSHandle(this, handle) : decode_value(value);
+  }
+  evaluate(fn, arg) {
+    return this.run(fn, arg, false);
+  }
+  evaluateHandle(fn, arg) {
+    return this.run(fn, arg, true);
+  }
+  /// Waits until `fn(arg)` gives a truthy value, calling it again and again, through navigations.
+  async waitForFunction(fn, arg, { timeout = this.default_timeout, polling = 50 } = {}) {
+    const deadline = Date.now() + timeout;
+    let last_error = null;
+    for (;;) {
+      try {
+        const value = await this.evaluate(fn, arg);
+        if (value) return value;
+      } catch (error) {
+        last_error = error;
+      }
+      if (Date.now() > deadline) {
+        throw new TimeoutError(`page.waitForFunction: ${timeout} ms exceeded` +
+          (last_error ? `, last: ${last_error.message}` : ""));
+      }
+      await sleep(typeof polling === "number" ? polling : 50);
+    }
+  }
+  waitForTimeout(ms) {
+    return sleep(ms);
+  }
+  locator(selector) {
+    return new Locator(this, [{ css: selector }]);
+  }
+  waitForSelector(selector, options) {
+    return this.locator(selector).waitFor(options);
+  }
+  title() {
+    return this.evaluate(() => document.title);
+  }
+  url() {
+    return this.evaluate(() => location.href);
+  }
+  content() {
+    return this.evaluate(() => document.documentElement.outerHTML);
+  }
+  getAttribute(selector, name, options) {
+    return this.locator(selector).getAttribute(name, options);
+  }
+  textContent(selector, options) {
+    return this.locator(selector).textContent(options);
+  }
+  isHidden(selector) {
+    return this.locator(selector).isHidden();
+  }
+  isVisible(selector) {
+    return this.locator(selector).isVisible();
+  }
+  click(selector, options) {
+    return this.locator(selector).click(options);
+  }
+  tap(selector, options) {
+    return this.locator(selector).tap(options);
+  }
+  focus(selector, options) {
+    return this.locator(selector).focus(options);
+  }
+  close() {
+    return this.driver.close();
+  }
+}
+
+/// A context's options that Playwright's newContext takes and a driver can honour.
+function device_of(engine, { viewport, isMobile, hasTouch, deviceScaleFactor, offline,
+  ...others }) {
+  const unknown = Object.keys(others);
+  if (unknown.length) throw new Error(`${engine}: the facade does not take ${unknown.join(", ")}`);
+  if (isMobile && lacking[engine].mobile) throw unsupported(engine, "mobile");
+  if (hasTouch && lacking[engine].touch) throw unsupported(engine, "touch");
+  if (deviceScaleFactor !== undefined && lacking[engine].mobile) throw unsupported(engine, "mobile");
+  // Playwright's default viewport.
+  return { viewport: viewport ?? { width: 1280, height: 720 }, hasTouch: Boolean(hasTouch),
+    deviceScaleFactor, offline: Boolean(offline) };
+}
+
+class Context {
+  constructor(browser, backend) {
+    this.browser_ = browser;
+    this.backend = backend;
+    this.engine = browser.engine;
+    this.pages_ = [];
+  }
+  browser() {
+    return this.browser_;
+  }
+  pages() {
+    return [...this.pages_];
+  }
+  async newPage() {
+    const page = new Page(this, await this.backend.new_page());
+    this.pages_.push(page);
+    return page;
+  }
+  newCDPSession() {
+    throw unsupported(this.engine, "cdp");
+  }
+  setOffline(offline) {
+    return this.backend.set_offline(offline);
+  }
+  close() {
+    return this.backend.close();
+  }
+}
+
+class Browser {
+  constructor(engine, backend) {
+    this.engine = engine;
+    this.backend = backend;
+  }
+  async newContext(options = {}) {
+    const device = device_of(this.engine, options);
+    return new Context(this, await this.backend.new_context(device));
+  }
+  async newPage(options) {
+    return (await this.newContext(options)).newPage();
+  }
+  version() {
+    return this.backend.version();
+  }
+  close() {
+    return this.backend.close();
+  }
+}
+
+// Firefox, through puppeteer-core over WebDriver BiDi. A context is one of the browser's user
+// contexts; puppeteer's own page does the rest.
+
+class FirefoxPage {
+  constructor(page) {
+    this.page = page;
+    page.on("request", (request) => this.on_request?.(request.url()));
+  }
+  script(source) {
+    return this.page.evaluate(source);
+  }
+  async keys(steps) {
+    for (const [direction, key] of steps) await this.page.keyboard[direction](key);
+  }
+  click(x, y) {
+    return this.page.mouse.click(x, y);
+  }
+  tap(x, y) {
+    return this.page.touchscreen.tap(x, y);
+  }
+  navigate(url) {
+    return this.page.goto(url, { waitUntil: "load", timeout: 0 });
+  }
+  reload() {
+    return this.page.reload({ waitUntil: "load", timeout: 0 });
+  }
+  close() {
+    return this.page.close();
+  }
+}
+
+async function launch_firefox(executable_path) {
+  const browser = await puppeteer.launch({
+    browser: "firefox", executablePath: executable_path, headless: true,
+    // Firefox's own background connections: none is needed, and this machine has no network.
+    extraPrefsFirefox: {
+      "app.update.auto": false, "browser.safebrowsing.downloads.remote.enabled": false,
+      "network.captive-portal-service.enabled": false, "network.connectivity-service.enabled": false,
+    },
+  });
+  return {
+    version: () => browser.version(),
+    close: () => browser.close(),
+    async new_context(device) {
+      const context = await browser.createBrowserContext();
+      const pages = [];
+      let offline = device.offline;
+      return {
+        async new_page() {
+          const page = await context.newPage();
+          await page.setViewport({ ...device.viewport, hasTouch: device.hasTouch,
+            deviceScaleFactor: device.deviceScaleFactor });
+          await page.evaluateOnNewDocument(`(${listen_for_errors})()`);
+          if (offline) await page.setOfflineMode(true);
+          pages.push(page);
+          return new FirefoxPage(page);
+        },
+        async set_offline(value) {
+          offline = value;
+          for (const page of pages) await page.setOfflineMode(value);
+        },
+        close: () => context.close(),
+      };
+    },
+  };
+}
+
+// WebKit: WebKitGTK's MiniBrowser in automation mode, through WebKitWebDriver, on the X display
+// that DISPLAY names. Each context is a driver and a browser of its own, as a WebDriver session
+// is a browser; a page is one of its windows.
+
+/// The TCP port on which process `pid` listens: WebKitWebDriver, told port 0, takes one that is
+/// free and does not say which.
+function listening_port(pid) {
+  const sockets = new Set();
+  for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+    const link = /^socket:\[(\d+)\]$/.exec(readlinkSync(`/proc/${pid}/fd/${fd}`, { throwIfNoEntry: false }) ?? "");
+    if (link) sockets.add(link[1]);
+  }
+  for (const line of readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)) {
+    const [, local, , state, , , , , , inode] = line.trim().split(/\s+/);
+    if (state === "0A" && sockets.has(inode)) return parseInt(local.split(":")[1], 16);
+  }
+  return null;
+}
+
+const webkit_keys = {
+  Enter: Key.ENTER, Tab: Key.TAB, Backspace: Key.BACK_SPACE, Delete: Key.DELETE,
+  Escape: Key.ESCAPE, Insert: Key.INSERT, Home: Key.HOME, End: Key.END, PageUp: Key.PAGE_UP,
+  PageDown: Key.PAGE_DOWN, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT,
+  ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, Control: Key.CONTROL, Shift: Key.SHIFT,
+  Alt: Key.ALT, Meta: Key.META, Space: " ",
+  ...Object.fromEntries(Array.from({ length: 12 }, (_, i) => [`F${i + 1}`, Key[`F${i + 1}`]])),
+};
+
+/// The WebDriver key value of Playwright's key `name`: a named key, a code such as KeyA or
+/// Digit1, or the character itself.
+function webkit_key(name) {
+  if (webkit_keys[name] !== undefined) return webkit_keys[name];
+  const code = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(name);
+  if (code) return (code[1] ?? code[2]).toLowerCase();
+  if ([...name].length !== 1) throw new Error(`webkit: no such key: ${name}`);
+  return name;
+}
+
+class WebKitPage {
+  constructor(session, handle) {
+    this.session = session;
+    this.handle = handle;
+  }
+  /// The session's driver, switched to this page's window.
+  async driver() {
+    if (this.session.current !== this.handle) {
+      await this.session.driver.switchTo().window(this.handle);
+      this.session.current = this.handle;
+    }
+    return this.session.driver;
+  }
+  async script(source) {
+    return (await this.driver()).executeScript(`return ${source}`);
+  }
+  async keys(steps) {
+    let actions = (await this.driver()).actions();
+    // With Control, Alt or Meta down, a letter is its key's, unshifted, as a keyboard sends it.
+    const held = new Set();
+    for (const [direction, name] of steps) {
+      let key = webkit_key(name);
+      if ([Key.CONTROL, Key.ALT, Key.META].some((modifier) => held.has(modifier)) &&
+          !held.has(Key.SHIFT) && /^[A-Z]$/.test(key)) {
+        key = key.toLowerCase();
+      }
+      if (direction === "down") held.add(key);
+      else held.delete(key);
+      actions = direction === "down" ? actions.keyDown(key) : actions.keyUp(key);
+    }
+    await actions.perform();
+  }
+  async click(x, y) {
+    await (await this.driver()).actions()
+      .move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) }).click().perform();
+  }
+  tap() {
+    throw unsupported("webkit", "touch");
+  }
+  async navigate(url) {
+    await (await this.driver()).get(url);
+  }
+  async reload() {
+    await (await this.driver()).navigate().refresh();
+  }
+  async close() {
+    await (await this.driver()).close();
+    this.session.current = null;
+  }
+}
+
+async function webkit_context(binary, device) {
+  if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
+  const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
+    { stdio: ["ignore", "ignore", "inherit"] });
+  const exited = new Promise((resolve) => driver_process.once("exit", resolve));
+  let port = null;
+  for (let tries = 0; port === null; ++tries) {
+    if (driver_process.exitCode !== null || tries === 200) {
+      driver_process.kill();
+      throw new Error("webkit: WebKitWebDriver did not start listening");
+    }
+    await sleep(25);
+    port = listening_port(driver_process.pid);
+  }
+  const capabilities = {
+    browserName: "MiniBrowser",
+    "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+  };
+  // A context that starts offline reaches nothing but files: every connection goes to a proxy
+  // on a port where nothing listens (the discard port, which is closed here).
+  if (device.offline) {
+    capabilities.proxy = { proxyType: "manual", httpProxy: "127.0.0.1:9", sslProxy: "127.0.0.1:9",
+      noProxy: [] };
+  }
+  let driver;
+  try {
+    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities(capabilities).build();
+    // A script may wait long, for a service worker or a run, as Playwright's evaluate may.
+    await driver.manage().setTimeouts({ script: 600000, pageLoad: 60000 });
+  } catch (error) {
+    driver_process.kill();
+    throw error;
+  }
+  const session = { driver, current: await driver.getWindowHandle() };
+  const size_window = async () => {
+    // The window is its viewport and the browser's own bars: size it, then correct by their size.
+    const { width, height } = device.viewport;
+    await driver.manage().window().setRect({ width, height });
+    const inner = await driver.executeScript("return [innerWidth, innerHeight]");
+    await driver.manage().window().setRect({ width: 2 * width - inner[0],
+      height: 2 * height - inner[1] });
+  };
+  let first_page = true;
+  return {
+    async new_page() {
+      if (!first_page) {
+        await driver.switchTo().newWindow("window");
+        session.current = await driver.getWindowHandle();
+      }
+      first_page = false;
+      const page = new WebKitPage(session, session.current);
+      await size_window();
+      return page;
+    },
+    set_offline() {
+      throw unsupported("webkit", "offline");
+    },
+    async close() {
+      try {
+        await driver.quit();
+      } finally {
+        driver_process.kill();
+        await exited;
+      }
+    },
+  };
+}
+
+function launch_webkit(binary) {
+  const contexts = new Set();
+  return {
+    version: () => "WebKitGTK MiniBrowser",
+    async new_context(device) {
+      const context = await webkit_context(binary, device);
+      contexts.add(context);
+      const close = context.close;
+      context.close = () => {
+        contexts.delete(context);
+        return close();
+      };
+      return context;
+    },
+    async close() {
+      for (const context of [...contexts]) await context.close();
+    },
+  };
+}
+
+/// Starts `engine`'s browser, firefox or webkit, from `executable_path`, as Playwright's
+/// `launch` would give it.
+export async function launch(engine, executable_path) {
+  if (engine === "firefox") return new Browser(engine, await launch_firefox(executable_path));
+  if (engine === "webkit") return new Browser(engine, launch_webkit(executable_path));
+  throw new Error(`no such engine: ${engine}`);
+}
