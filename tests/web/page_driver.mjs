@@ -34,12 +34,23 @@ function on_path(command) {
 }
 
 /// Why the engine's driver cannot do `feature`, for a test to skip with; false where it can.
-/// The features: cdp (Chromium's DevTools protocol), mobile (a phone's viewport: isMobile and
-/// deviceScaleFactor), touch (hasTouch and tap), offline (setOffline in mid-visit), requests
-/// (the page's "request" events).
+/// The features: cdp (Chromium's DevTools protocol), mobile (a mobile browser's layout:
+/// isMobile), pixel_ratio (deviceScaleFactor), phone_width (a viewport 360 pixels
+/// wide), touch (hasTouch and tap), offline (setOffline in mid-visit), requests (the page's
+/// "request" events).
 export function lacks(feature) {
   return facade.lacking[engine]?.[feature] ?? false;
 }
+
+/// A new context's options for a phone held upright, 360 by 740 pixels, with as much of a phone
+/// as the engine's driver emulates: its size, a mobile browser's layout, three pixels to a CSS
+/// pixel, touch.
+export const phone = {
+  ...(lacks("phone_width") ? {} : { viewport: { width: 360, height: 740 } }),
+  ...(lacks("mobile") ? {} : { isMobile: true }),
+  ...(lacks("pixel_ratio") ? {} : { deviceScaleFactor: 3 }),
+  ...(lacks("touch") ? {} : { hasTouch: true }),
+};
 
 /// The engine's browser to drive.
 function browser_path() {

@@ -11,8 +11,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, keep_output, kept_output, kept_writes, lacks, launch, open_page, page_url, pipe_in,
-  screen, source_dir, type_in, wait_for_screen, web_build,
+  exit_status, keep_output, kept_output, kept_writes, lacks, launch, open_page, page_url, phone,
+  pipe_in, screen, source_dir, type_in, wait_for_screen, web_build,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
@@ -236,37 +236,53 @@ describe("starting again", () => {
 });
 
 describe("on a phone", () => {
-  test("360 pixels portrait: no sideways scrolling, 56 columns or more, a tap brings the " +
-    "keyboard, and its text, composed or not, answers the prompts",
-  { skip: lacks("mobile") || lacks("touch") || lacks("cdp") }, async () => {
-    const { page, context, errors } = await open_page(browser, {
-      viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
-    });
-    const layout = await page.evaluate(() => ({
-      page_width: document.documentElement.scrollWidth,
-      terminal_right: document.querySelector(".xterm-screen").getBoundingClientRect().right,
-      columns: globalThis.tarvelimo.terminal.cols,
-    }));
-    assert.ok(layout.page_width <= 360, `the page is ${layout.page_width} pixels wide`);
-    assert.ok(layout.terminal_right <= 360, `the terminal ends at ${layout.terminal_right}`);
-    assert.ok(layout.columns >= 56, `${layout.columns} columns`);
+  let page;
+  let errors;
+  before(async () => {
+    ({ page, errors } = await open_page(browser, phone));
+  });
+  after(() => assert.deepEqual(errors, []));
 
+  test("360 pixels portrait: no sideways scrolling, and 56 columns or more",
+    { skip: lacks("phone_width") }, async () => {
+      const layout = await page.evaluate(() => ({
+        page_width: document.documentElement.scrollWidth,
+        terminal_right: document.querySelector(".xterm-screen").getBoundingClientRect().right,
+        columns: globalThis.tarvelimo.terminal.cols,
+      }));
+      assert.ok(layout.page_width <= 360, `the page is ${layout.page_width} pixels wide`);
+      assert.ok(layout.terminal_right <= 360, `the terminal ends at ${layout.terminal_right}`);
+      assert.ok(layout.columns >= 56, `${layout.columns} columns`);
+    });
+
+  test("a tap brings the keyboard", { skip: lacks("touch") }, async () => {
+    await page.evaluate(() => document.activeElement.blur());
     await page.tap("#terminal");
     assert.equal(await page.evaluate(() => document.activeElement.className),
       "xterm-helper-textarea");
-    // A keyboard with suggestions composes a word and then commits it.
-    const cdp = await context.newCDPSession(page);
-    await cdp.send("Input.imeSetComposition", { text: "d", selectionStart: 1, selectionEnd: 1 });
-    await cdp.send("Input.insertText", { text: "d" });
-    await page.keyboard.press("Enter");
-    // Plain text from an on-screen keyboard, with no key events.
-    await page.keyboard.insertText("7FFFFFFF");
-    await page.keyboard.press("Enter");
-    await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
-    // The widest line that the program writes stays on one row.
-    assert.match(await screen(page), /^Hasil biner {8}: 1{31}$/m);
-    assert.deepEqual(errors, []);
   });
+
+  test("a keyboard with suggestions composes a word and then commits it: the word answers",
+    { skip: lacks("cdp") }, async () => {
+      await fresh_run(page);
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("Input.imeSetComposition", { text: "d", selectionStart: 1, selectionEnd: 1 });
+      await cdp.send("Input.insertText", { text: "d" });
+      await page.keyboard.press("Enter");
+      await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
+    });
+
+  test("plain text from an on-screen keyboard, with no key events, answers the prompts",
+    async () => {
+      await fresh_run(page);
+      await page.keyboard.insertText("D");
+      await page.keyboard.press("Enter");
+      await page.keyboard.insertText("7FFFFFFF");
+      await page.keyboard.press("Enter");
+      await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
+      // The widest line that the program writes stays on one row.
+      assert.match(await screen(page), /^Hasil biner {8}: 1{31}$/m);
+    });
 });
 
 /// The contrast ratio of two CSS colours "rgb(r, g, b)", as WCAG defines it.

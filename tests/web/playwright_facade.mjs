@@ -20,11 +20,16 @@ export const lacking = {
     cdp: "Chromium's DevTools protocol: Firefox is driven over WebDriver BiDi",
     mobile: "a phone's viewport (isMobile): WebDriver BiDi sets a viewport's size and pixel " +
       "ratio, not a mobile browser's layout",
+    touch: "a touch screen (hasTouch): Firefox's WebDriver BiDi has no touch emulation, so the " +
+      "page sees none",
   },
   webkit: {
     cdp: "Chromium's DevTools protocol: WebKitGTK is driven over classic WebDriver",
-    mobile: "a phone's viewport: WebKitWebDriver sets a window's size, not a pixel ratio or a " +
-      "mobile browser's layout",
+    mobile: "a phone's viewport (isMobile): WebKitWebDriver sets a window's size, not a mobile " +
+      "browser's layout",
+    pixel_ratio: "a device's pixel ratio: WebKitWebDriver sets a window's size only",
+    phone_width: "a phone's width: MiniBrowser's window, with its toolbar, is no narrower than " +
+      "some 450 pixels",
     touch: "touch: WebKitWebDriver's actions have no touch pointer",
     offline: "going offline in mid-visit: classic WebDriver has no network emulation (a context " +
       "that starts offline is one whose proxy refuses every connection)",
@@ -458,7 +463,9 @@ function device_of(engine, { viewport, isMobile, hasTouch, deviceScaleFactor, of
   if (unknown.length) throw new Error(`${engine}: the facade does not take ${unknown.join(", ")}`);
   if (isMobile && lacking[engine].mobile) throw unsupported(engine, "mobile");
   if (hasTouch && lacking[engine].touch) throw unsupported(engine, "touch");
-  if (deviceScaleFactor !== undefined && lacking[engine].mobile) throw unsupported(engine, "mobile");
+  if (deviceScaleFactor !== undefined && lacking[engine].pixel_ratio) {
+    throw unsupported(engine, "pixel_ratio");
+  }
   // Playwright's default viewport.
   return { viewport: viewport ?? { width: 1280, height: 720 }, hasTouch: Boolean(hasTouch),
     deviceScaleFactor, offline: Boolean(offline) };
@@ -711,6 +718,11 @@ async function webkit_context(binary, device) {
     const inner = await driver.executeScript("return [innerWidth, innerHeight]");
     await driver.manage().window().setRect({ width: 2 * width - inner[0],
       height: 2 * height - inner[1] });
+    const got = await driver.executeScript("return [innerWidth, innerHeight]");
+    if (got[0] !== width || got[1] !== height) {
+      throw new Error(`webkit: a viewport of ${width} by ${height} pixels is ${got.join(" by ")}` +
+        (width < 460 ? ` (${lacking.webkit.phone_width})` : ""));
+    }
   };
   let first_page = true;
   return {
