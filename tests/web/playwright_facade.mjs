@@ -34,6 +34,8 @@ export const lacking = {
     offline: "going offline in mid-visit: classic WebDriver has no network emulation (a context " +
       "that starts offline is one whose proxy refuses every connection)",
     requests: "the requests that a page makes: classic WebDriver does not report them",
+    init_scripts: "scripts run before the page's own (addInitScript): classic WebDriver runs a " +
+      "script only in a page that is there",
   },
 };
 
@@ -97,7 +99,8 @@ function decode_value(encoded, handle) {
   }
   if ("$t" in encoded) return new globalThis[encoded.$t[0]](encoded.$t[1]);
   if ("$h" in encoded) return handle(encoded.$h);
-  return Object.fromEntries(Object.entries(encoded.$o).map(([k, v]) => [k, decode_value(v, handle)]));
+  return Object.fromEntries(Object.entries(encoded.$o)
+    .map(([key, item]) => [key, decode_value(item, handle)]));
 }
 
 /// Runs in the page: the page's uncaught errors, kept from now on (where the driver can, from
@@ -226,8 +229,9 @@ class Locator {
     this.steps = steps;
   }
   toString() {
-    return this.steps.map((step) => (step.css !== undefined ? step.css
-      : step.nth !== undefined ? `nth=${step.nth}` : `filter ${JSON.stringify(step)}`)).join(" >> ");
+    const name = (step) => (step.css !== undefined ? step.css
+      : step.nth !== undefined ? `nth=${step.nth}` : `filter ${JSON.stringify(step)}`);
+    return this.steps.map(name).join(" >> ");
   }
   query(query, name) {
     const script = `${find_elements}\n${is_visible}\nreturn (${query_elements})(arg)`;
@@ -240,10 +244,8 @@ class Locator {
     for (;;) {
       const answer = await this.query(query, name);
       if (answer.wrong === undefined) return answer.value;
-      if (answer.wrong.startsWith("strict") || Date.now() > deadline) {
-        throw new (answer.wrong.startsWith("strict") ? Error : TimeoutError)(
-          `${answer.wrong} (after ${timeout} ms)`);
-      }
+      if (answer.wrong.startsWith("strict")) throw new Error(answer.wrong);
+      if (Date.now() > deadline) throw new TimeoutError(`${answer.wrong} after ${timeout} ms`);
       await sleep(50);
     }
   }
@@ -331,7 +333,7 @@ class Keyboard {
   }
   /// Each character as the press of its key.
   async type(text) {
-    for (const character of text) await this.page.driver.keys([["down", character], ["up", character]]);
+    for (const key of text) await this.page.driver.keys([["down", key], ["up", key]]);
   }
   down(key) {
     return this.page.driver.keys([["down", key]]);
@@ -367,6 +369,17 @@ class Page extends EventEmitter {
   }
   setDefaultTimeout(timeout) {
     this.default_timeout = timeout;
+  }
+  /// Runs `script` (a function called with `arg`, the text of a script, or { path } or
+  /// { content }) in every document that the page opens from now on, before the document's own.
+  addInitScript(script, arg) {
+    return this.driver.add_init_script(init_script_source(script, arg));
+  }
+  setViewportSize(size) {
+    return this.driver.set_viewport(size);
+  }
+  viewportSize() {
+    return this.driver.viewport;
   }
   async goto(url) {
     await this.driver.navigate(url);
@@ -456,6 +469,13 @@ class Page extends EventEmitter {
   }
 }
 
+/// The text of an init script as Playwright's addInitScript takes it.
+function init_script_source(script, arg) {
+  if (typeof script === "function") return `(${script})(${JSON.stringify(arg)});`;
+  if (typeof script === "string") return script;
+  return script.content ?? readFileSync(script.path, "utf8");
+}
+
 /// A context's options that Playwright's newContext takes and a driver can honour.
 function device_of(engine, { viewport, isMobile, hasTouch, deviceScaleFactor, offline,
   ...others }) {
@@ -477,6 +497,7 @@ class Context {
     this.backend = backend;
     this.engine = browser.engine;
     this.pages_ = [];
+    this.init_scripts = [];
   }
   browser() {
     return this.browser_;
@@ -486,11 +507,18 @@ class Context {
   }
   async newPage() {
     const page = new Page(this, await this.backend.new_page());
+    for (const source of this.init_scripts) await page.driver.add_init_script(source);
     this.pages_.push(page);
     return page;
   }
   newCDPSession() {
     throw unsupported(this.engine, "cdp");
+  }
+  /// As the page's addInitScript, for every page of the context, now and later.
+  async addInitScript(script, arg) {
+    const source = init_script_source(script, arg);
+    this.init_scripts.push(source);
+    for (const page of this.pages_) await page.driver.add_init_script(source);
   }
   setOffline(offline) {
     return this.backend.set_offline(offline);
@@ -524,9 +552,19 @@ class Browser {
 // contexts; puppeteer's own page does the rest.
 
 class FirefoxPage {
-  constructor(page) {
+  constructor(page, device) {
     this.page = page;
+    this.device = device;
+    this.viewport = device.viewport;
     page.on("request", (request) => this.on_request?.(request.url()));
+  }
+  add_init_script(source) {
+    return this.page.evaluateOnNewDocument(source);
+  }
+  async set_viewport({ width, height }) {
+    await this.page.setViewport({ width, height, hasTouch: this.device.hasTouch,
+      deviceScaleFactor: this.device.deviceScaleFactor });
+    this.viewport = { width, height };
   }
   script(source) {
     return this.page.evaluate(source);
@@ -541,10 +579,10 @@ class FirefoxPage {
     return this.page.touchscreen.tap(x, y);
   }
   navigate(url) {
-    return this.page.goto(url, { waitUntil: "load", timeout: 0 });
+    return this.page.goto(url, { waitUntil: "load", timeout: 30000 });
   }
   reload() {
-    return this.page.reload({ waitUntil: "load", timeout: 0 });
+    return this.page.reload({ waitUntil: "load", timeout: 30000 });
   }
   close() {
     return this.page.close();
@@ -554,10 +592,13 @@ class FirefoxPage {
 async function launch_firefox(executable_path) {
   const browser = await puppeteer.launch({
     browser: "firefox", executablePath: executable_path, headless: true,
+    // A page that does not answer fails in a minute.
+    protocolTimeout: 60000,
     // Firefox's own background connections: none is needed, and this machine has no network.
     extraPrefsFirefox: {
       "app.update.auto": false, "browser.safebrowsing.downloads.remote.enabled": false,
-      "network.captive-portal-service.enabled": false, "network.connectivity-service.enabled": false,
+      "network.captive-portal-service.enabled": false,
+      "network.connectivity-service.enabled": false,
     },
   });
   return {
@@ -569,13 +610,12 @@ async function launch_firefox(executable_path) {
       let offline = device.offline;
       return {
         async new_page() {
-          const page = await context.newPage();
-          await page.setViewport({ ...device.viewport, hasTouch: device.hasTouch,
-            deviceScaleFactor: device.deviceScaleFactor });
-          await page.evaluateOnNewDocument(`(${listen_for_errors})()`);
-          if (offline) await page.setOfflineMode(true);
-          pages.push(page);
-          return new FirefoxPage(page);
+          const page = new FirefoxPage(await context.newPage(), device);
+          await page.set_viewport(device.viewport);
+          await page.add_init_script(`(${listen_for_errors})()`);
+          if (offline) await page.page.setOfflineMode(true);
+          pages.push(page.page);
+          return page;
         },
         async set_offline(value) {
           offline = value;
@@ -596,8 +636,14 @@ async function launch_firefox(executable_path) {
 function listening_port(pid) {
   const sockets = new Set();
   for (const fd of readdirSync(`/proc/${pid}/fd`)) {
-    const link = /^socket:\[(\d+)\]$/.exec(readlinkSync(`/proc/${pid}/fd/${fd}`, { throwIfNoEntry: false }) ?? "");
-    if (link) sockets.add(link[1]);
+    let link = "";
+    try {
+      link = readlinkSync(`/proc/${pid}/fd/${fd}`);
+    } catch {
+      // closed since it was listed
+    }
+    const socket = /^socket:\[(\d+)\]$/.exec(link);
+    if (socket) sockets.add(socket[1]);
   }
   for (const line of readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)) {
     const [, local, , state, , , , , , inode] = line.trim().split(/\s+/);
@@ -629,6 +675,22 @@ class WebKitPage {
   constructor(session, handle) {
     this.session = session;
     this.handle = handle;
+  }
+  add_init_script() {
+    throw unsupported("webkit", "init_scripts");
+  }
+  /// The window is its viewport and the browser's own bars: sized, then corrected by their size.
+  async set_viewport({ width, height }) {
+    const window = (await this.driver()).manage().window();
+    await window.setRect({ width, height });
+    const inner = await this.script("[innerWidth, innerHeight]");
+    await window.setRect({ width: 2 * width - inner[0], height: 2 * height - inner[1] });
+    const got = await this.script("[innerWidth, innerHeight]");
+    if (got[0] !== width || got[1] !== height) {
+      throw new Error(`webkit: a viewport of ${width} by ${height} pixels is ${got.join(" by ")}` +
+        (width < 460 ? ` (${lacking.webkit.phone_width})` : ""));
+    }
+    this.viewport = { width, height };
   }
   /// The session's driver, switched to this page's window.
   async driver() {
@@ -676,11 +738,28 @@ class WebKitPage {
   }
 }
 
+// The process groups of the drivers still running, each with its browser: ended when Node ends,
+// however it ends, so that no browser outlives its tests.
+const webkit_groups = new Set();
+process.on("exit", () => {
+  for (const group of webkit_groups) {
+    try {
+      process.kill(-group, "SIGKILL");
+    } catch {
+      // gone already
+    }
+  }
+});
+
 async function webkit_context(binary, device) {
   if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
   const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
-    { stdio: ["ignore", "ignore", "inherit"] });
-  const exited = new Promise((resolve) => driver_process.once("exit", resolve));
+    { stdio: ["ignore", "ignore", "inherit"], detached: true });
+  webkit_groups.add(driver_process.pid);
+  const exited = new Promise((resolve) => driver_process.once("exit", () => {
+    webkit_groups.delete(driver_process.pid);
+    resolve();
+  }));
   let port = null;
   for (let tries = 0; port === null; ++tries) {
     if (driver_process.exitCode !== null || tries === 200) {
@@ -704,26 +783,14 @@ async function webkit_context(binary, device) {
   try {
     driver = await new Builder().usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities(capabilities).build();
-    // A script may wait long, for a service worker or a run, as Playwright's evaluate may.
-    await driver.manage().setTimeouts({ script: 600000, pageLoad: 60000 });
+    // A script may wait, for a service worker or a run, but not for ever: a page that does not
+    // answer fails in a minute.
+    await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
   } catch (error) {
     driver_process.kill();
     throw error;
   }
   const session = { driver, current: await driver.getWindowHandle() };
-  const size_window = async () => {
-    // The window is its viewport and the browser's own bars: size it, then correct by their size.
-    const { width, height } = device.viewport;
-    await driver.manage().window().setRect({ width, height });
-    const inner = await driver.executeScript("return [innerWidth, innerHeight]");
-    await driver.manage().window().setRect({ width: 2 * width - inner[0],
-      height: 2 * height - inner[1] });
-    const got = await driver.executeScript("return [innerWidth, innerHeight]");
-    if (got[0] !== width || got[1] !== height) {
-      throw new Error(`webkit: a viewport of ${width} by ${height} pixels is ${got.join(" by ")}` +
-        (width < 460 ? ` (${lacking.webkit.phone_width})` : ""));
-    }
-  };
   let first_page = true;
   return {
     async new_page() {
@@ -733,7 +800,7 @@ async function webkit_context(binary, device) {
       }
       first_page = false;
       const page = new WebKitPage(session, session.current);
-      await size_window();
+      await page.set_viewport(device.viewport);
       return page;
     },
     set_offline() {

@@ -54,7 +54,9 @@ for engine in "${engines[@]}"; do
   if [ "$status" -eq 0 ]; then
     TARVELIMO_ENGINE=$engine TARVELIMO_NATIVE=$native node --test tests/web/ || status=$?
   fi
-  echo "== $engine: $([ "$status" -eq 0 ] && echo passed || echo FAILED) in $((SECONDS - started)) s"
+  outcome=passed
+  [ "$status" -eq 0 ] || outcome=FAILED
+  echo "== $engine: $outcome in $((SECONDS - started)) s"
   [ "$status" -eq 0 ] || failed+=("$engine")
 done
 if [ ${#failed[@]} -ne 0 ]; then
