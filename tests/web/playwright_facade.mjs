@@ -8,7 +8,7 @@
 
 import { spawn } from "node:child_process";
 import { EventEmitter } from "node:events";
-import { readFileSync, readdirSync, readlinkSync } from "node:fs";
+import { readFileSync, readdirSync, readlinkSync, writeFileSync } from "node:fs";
 
 import puppeteer from "puppeteer-core";
 import { Builder, Key, Origin } from "selenium-webdriver";
@@ -464,6 +464,12 @@ class Page extends EventEmitter {
   focus(selector, options) {
     return this.locator(selector).focus(options);
   }
+  /// A picture of the viewport, as PNG: written to `path` where given, and given back.
+  async screenshot({ path } = {}) {
+    const picture = await this.driver.screenshot();
+    if (path) writeFileSync(path, picture);
+    return picture;
+  }
   close() {
     return this.driver.close();
   }
@@ -511,9 +517,8 @@ class Context {
     this.pages_.push(page);
     return page;
   }
-  newCDPSession() {
-    throw unsupported(this.engine, "cdp");
-  }
+  // No newCDPSession: a test may ask `typeof context.newCDPSession` whether the engine has
+  // Chromium's DevTools protocol, or page_driver.mjs's lacks("cdp").
   /// As the page's addInitScript, for every page of the context, now and later.
   async addInitScript(script, arg) {
     const source = init_script_source(script, arg);
@@ -577,6 +582,9 @@ class FirefoxPage {
   }
   tap(x, y) {
     return this.page.touchscreen.tap(x, y);
+  }
+  async screenshot() {
+    return Buffer.from(await this.page.screenshot({ type: "png" }));
   }
   navigate(url) {
     return this.page.goto(url, { waitUntil: "load", timeout: 30000 });
@@ -725,6 +733,9 @@ class WebKitPage {
   }
   tap() {
     throw unsupported("webkit", "touch");
+  }
+  async screenshot() {
+    return Buffer.from(await (await this.driver()).takeScreenshot(), "base64");
   }
   async navigate(url) {
     await (await this.driver()).get(url);
