@@ -36,8 +36,7 @@ function on_path(command) {
 /// Why the engine's driver cannot do `feature`, for a test to skip with; false where it can.
 /// The features: cdp (Chromium's DevTools protocol), mobile (a mobile browser's layout:
 /// isMobile), pixel_ratio (deviceScaleFactor), phone_width (a viewport 360 pixels wide), touch
-/// (hasTouch and tap), offline (setOffline in mid-visit), requests (the page's "request"
-/// events), init_scripts (addInitScript).
+/// (hasTouch and tap), requests (the page's "request" events), init_scripts (addInitScript).
 export function lacks(feature) {
   return facade.lacking[engine]?.[feature] ?? false;
 }

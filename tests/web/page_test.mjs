@@ -370,9 +370,8 @@ describe("offline", () => {
           assert.deepEqual(installabilityErrors.map((error) => error.errorId)
             .filter((id) => id !== "in-incognito"), []);
         }
-        // The host gone, and the network too where the driver can take it away.
         await new Promise((resolve) => server.close(resolve));
-        if (!lacks("offline")) await context.setOffline(true);
+        await context.setOffline(true);
         await page.reload();
         await wait_for_screen(page, "Masukkan pilihan : ");
         await type_in(page, "D\rFF\r");

@@ -8,6 +8,8 @@
 
 import { spawn } from "node:child_process";
 import { EventEmitter } from "node:events";
+import { createServer, request as http_request } from "node:http";
+import { connect } from "node:net";
 import { readFileSync, readdirSync, readlinkSync, writeFileSync } from "node:fs";
 
 import puppeteer from "puppeteer-core";
@@ -31,8 +33,6 @@ export const lacking = {
     phone_width: "a phone's width: MiniBrowser's window, with its toolbar, is no narrower than " +
       "some 450 pixels",
     touch: "touch: WebKitWebDriver's actions have no touch pointer",
-    offline: "going offline in mid-visit: classic WebDriver has no network emulation (a context " +
-      "that starts offline is one whose proxy refuses every connection)",
     requests: "the requests that a page makes: classic WebDriver does not report them",
     init_scripts: "scripts run before the page's own (addInitScript): classic WebDriver runs a " +
       "script only in a page that is there",
@@ -639,6 +639,57 @@ async function launch_firefox(executable_path) {
 // that DISPLAY names. Each context is a driver and a browser of its own, as a WebDriver session
 // is a browser; a page is one of its windows.
 
+/// A proxy for one context's browser, on 127.0.0.1, through which it reaches the network (plain
+/// HTTP, and HTTPS tunnelled). Classic WebDriver has no network emulation: offline is the proxy
+/// refusing every connection and ending those it holds, as when the network has gone (the page's
+/// navigator.onLine stays true).
+async function network_proxy(offline) {
+  const connections = new Set();
+  const keep = (socket) => {
+    connections.add(socket);
+    socket.on("close", () => connections.delete(socket));
+    socket.on("error", () => socket.destroy());
+    return socket;
+  };
+  const server = createServer((request, response) => {
+    if (offline) return request.socket.destroy();
+    const target = new URL(request.url);
+    const { "proxy-connection": _, ...headers } = request.headers;
+    const outgoing = http_request({ host: target.hostname, port: target.port || 80,
+      method: request.method, path: target.pathname + target.search, headers }, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    outgoing.on("socket", keep);
+    outgoing.on("error", () => response.destroy());
+    request.pipe(outgoing);
+  });
+  server.on("connection", keep);
+  server.on("connect", (request, socket, head) => {
+    if (offline) return socket.destroy();
+    const [host, port] = request.url.split(/:(?=\d+$)/);
+    const upstream = keep(connect(Number(port), host, () => {
+      socket.write("HTTP/1.1 200 Connection Established\r\n\r\n");
+      upstream.write(head);
+      upstream.pipe(socket).on("error", () => socket.destroy());
+      socket.pipe(upstream);
+    }));
+    socket.on("close", () => upstream.destroy());
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    port: server.address().port,
+    set_offline(value) {
+      offline = value;
+      if (offline) for (const socket of connections) socket.destroy();
+    },
+    close() {
+      server.close();
+      for (const socket of connections) socket.destroy();
+    },
+  };
+}
+
 /// The TCP port on which process `pid` listens: WebKitWebDriver, told port 0, takes one that is
 /// free and does not say which.
 function listening_port(pid) {
@@ -784,12 +835,10 @@ async function webkit_context(binary, device) {
     browserName: "MiniBrowser",
     "webkitgtk:browserOptions": { binary, args: ["--automation"] },
   };
-  // A context that starts offline reaches nothing but files: every connection goes to a proxy
-  // on a port where nothing listens (the discard port, which is closed here).
-  if (device.offline) {
-    capabilities.proxy = { proxyType: "manual", httpProxy: "127.0.0.1:9", sslProxy: "127.0.0.1:9",
-      noProxy: [] };
-  }
+  // Every connection, to 127.0.0.1 too, goes through the context's own proxy.
+  const proxy = await network_proxy(device.offline);
+  const address = `127.0.0.1:${proxy.port}`;
+  capabilities.proxy = { proxyType: "manual", httpProxy: address, sslProxy: address, noProxy: [] };
   let driver;
   try {
     driver = await new Builder().usingServer(`http://127.0.0.1:${port}`)
@@ -799,6 +848,7 @@ async function webkit_context(binary, device) {
     await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
   } catch (error) {
     driver_process.kill();
+    proxy.close();
     throw error;
   }
   const session = { driver, current: await driver.getWindowHandle() };
@@ -814,14 +864,15 @@ async function webkit_context(binary, device) {
       await page.set_viewport(device.viewport);
       return page;
     },
-    set_offline() {
-      throw unsupported("webkit", "offline");
+    set_offline(offline) {
+      proxy.set_offline(offline);
     },
     async close() {
       try {
         await driver.quit();
       } finally {
         driver_process.kill();
+        proxy.close();
         await exited;
       }
     },
