@@ -318,7 +318,9 @@ class Locator {
 
 /// Playwright's key names: a key, or modifiers and a key joined by "+".
 function key_steps(combination) {
-  const names = combination.split(/\+(?!$)/);
+  // The drivers know the space bar as its character, and ControlOrMeta is Control off a Mac.
+  const names = combination.split(/\+(?!$)/)
+    .map((name) => ({ Space: " ", ControlOrMeta: "Control" })[name] ?? name);
   const key = names.pop();
   return [...names.map((name) => ["down", name]), ["down", key], ["up", key],
     ...names.reverse().map((name) => ["up", name])];
