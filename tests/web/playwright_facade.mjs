@@ -629,7 +629,7 @@ async function launch_firefox(executable_path) {
         },
         async set_offline(value) {
           offline = value;
-          for (const page of pages) await page.setOfflineMode(value);
+          for (const page of pages) if (!page.isClosed()) await page.setOfflineMode(value);
         },
         close: () => context.close(),
       };
@@ -740,18 +740,24 @@ class WebKitPage {
   add_init_script() {
     throw unsupported("webkit", "init_scripts");
   }
-  /// The window is its viewport and the browser's own bars: sized, then corrected by their size.
+  /// The window is its viewport and the browser's own bars: sized, and corrected by what its
+  /// viewport turns out to be, until it is the one asked for (GTK may resize a moment late).
   async set_viewport({ width, height }) {
     const window = (await this.driver()).manage().window();
-    await window.setRect({ width, height });
-    const inner = await this.script("[innerWidth, innerHeight]");
-    await window.setRect({ width: 2 * width - inner[0], height: 2 * height - inner[1] });
-    const got = await this.script("[innerWidth, innerHeight]");
-    if (got[0] !== width || got[1] !== height) {
-      throw new Error(`webkit: a viewport of ${width} by ${height} pixels is ${got.join(" by ")}` +
-        (width < 460 ? ` (${lacking.webkit.phone_width})` : ""));
+    let got = null;
+    for (let tries = 0; tries < 10; ++tries) {
+      got = await this.script("[innerWidth, innerHeight]");
+      if (got[0] === width && got[1] === height) {
+        this.viewport = { width, height };
+        return;
+      }
+      const outer = await window.getRect();
+      await window.setRect({ width: outer.width + width - got[0],
+        height: outer.height + height - got[1] });
+      await sleep(20 * tries);
     }
-    this.viewport = { width, height };
+    throw new Error(`webkit: a viewport of ${width} by ${height} pixels is ${got.join(" by ")}` +
+      (width < 460 ? ` (${lacking.webkit.phone_width})` : ""));
   }
   /// The session's driver, switched to this page's window.
   async driver() {
@@ -796,9 +802,17 @@ class WebKitPage {
   async reload() {
     await (await this.driver()).navigate().refresh();
   }
+  /// Closes the page's window; the session's last is emptied and kept for the next page
+  /// instead, since a WebDriver session ends with its last window.
   async close() {
-    await (await this.driver()).close();
-    this.session.current = null;
+    const driver = await this.driver();
+    if ((await driver.getAllWindowHandles()).length > 1) {
+      await driver.close();
+      this.session.current = null;
+    } else {
+      await driver.get("about:blank");
+      this.session.spare = this.handle;
+    }
   }
 }
 
@@ -854,14 +868,18 @@ async function webkit_context(binary, device) {
     throw error;
   }
   const session = { driver, current: await driver.getWindowHandle() };
-  let first_page = true;
+  // The window that the session opens with is the first page's.
+  session.spare = session.current;
   return {
     async new_page() {
-      if (!first_page) {
+      if (session.spare !== null) {
+        await driver.switchTo().window(session.spare);
+        session.current = session.spare;
+        session.spare = null;
+      } else {
         await driver.switchTo().newWindow("window");
         session.current = await driver.getWindowHandle();
       }
-      first_page = false;
       const page = new WebKitPage(session, session.current);
       await page.set_viewport(device.viewport);
       return page;
