@@ -4,7 +4,10 @@
 // WebKitWebDriver). Only tests/web/page_driver.mjs imports it. Every call on a page is one script
 // run in the page, so that an engine differs only in how it runs a script, presses keys and the
 // mouse, opens a page and emulates a device; what a driver cannot do, it refuses by name, and
-// `lacking` says so for the tests to skip.
+// `lacking` says so for the tests to skip. Where WebKit's differs from Playwright's otherwise: a
+// page's uncaught errors are kept from the end of its loading on (classic WebDriver runs nothing
+// earlier); offline, its own proxy refuses every connection (navigator.onLine stays true); and
+// opening a page that cannot be reached shows the browser's error page rather than failing.
 
 import { spawn } from "node:child_process";
 import { EventEmitter } from "node:events";
@@ -143,9 +146,8 @@ async function run_in_page(fn, encoded_arg, keep) {
 
 /// The script that runs `fn` (a function, or the text of an expression) with `arg` in the page.
 function page_script(fn, arg, keep) {
-  const callee = typeof fn === "function" ? `(${fn})` : `(${fn})`;
   return `(() => { ${encode_value}\n${decode_value}\n${listen_for_errors}\n${run_in_page}\n` +
-    `return run_in_page(${callee}, ${JSON.stringify(encode_value(arg))}, ${keep}); })()`;
+    `return run_in_page((${fn}), ${JSON.stringify(encode_value(arg))}, ${keep}); })()`;
 }
 
 /// A page's object, kept in the page by evaluateHandle; an argument of later calls on that page.
