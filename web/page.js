@@ -180,6 +180,12 @@ terminal.onData((data) => {
 terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
 again_button.addEventListener("click", start_run);
 terminal.open(document.getElementById("terminal"));
+// WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
+// the event to say that there is one: the terminal's selection is its own (xterm.js answers the
+// copy event with it).
+document.addEventListener("beforecopy", (event) => {
+  if (terminal.hasSelection()) event.preventDefault();
+});
 // In screen-reader mode xterm leaves to the page the text that a phone's keyboard inserts with
 // no key press of its own (an input event alone): it is taken as typed. Text that follows a key
 // press is xterm's, which has sent it already.

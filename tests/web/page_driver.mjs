@@ -1,29 +1,69 @@
-// Drives the page in Debian's Chromium, headless, through playwright-core: for the browser tests
-// and the page's figures alike.
+// Drives the page in a browser, for the browser tests and the page's figures alike: in Debian's
+// Chromium, headless, through playwright-core; or, as TARVELIMO_ENGINE says, in Firefox ESR or
+// WebKitGTK's MiniBrowser, through Playwright's API as ./playwright_facade.mjs gives it over their
+// drivers. Tests use no other way into a browser.
 
 import { execFileSync } from "node:child_process";
+import { existsSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { chromium } from "playwright-core";
+
+import * as facade from "./playwright_facade.mjs";
 
 export const source_dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 /// The web build's folder: build/web, or TARVELIMO_WEB_BUILD.
 export const web_build = path.resolve(process.env.TARVELIMO_WEB_BUILD ?? `${source_dir}/build/web`);
 export const page_url = pathToFileURL(`${web_build}/tarvelimo.html`).href;
 
-/// The Chromium to drive: TARVELIMO_CHROMIUM, or the chromium found on PATH.
-function chromium_path() {
-  if (process.env.TARVELIMO_CHROMIUM) return process.env.TARVELIMO_CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+/// The browser engine to drive: TARVELIMO_ENGINE, chromium (the default), firefox or webkit.
+export const engine = process.env.TARVELIMO_ENGINE ?? "chromium";
+/// Where each engine's browser is: the variable that names it, else where Debian puts it.
+const engines = {
+  chromium: { variable: "TARVELIMO_CHROMIUM", find: () => on_path("chromium") },
+  firefox: { variable: "TARVELIMO_FIREFOX", find: () => on_path("firefox-esr") },
+  // MiniBrowser is not on PATH: Debian keeps it beside WebKitGTK's library.
+  webkit: { variable: "TARVELIMO_MINIBROWSER", find: () => readdirSync("/usr/lib")
+    .map((folder) => `/usr/lib/${folder}/webkit2gtk-4.1/MiniBrowser`).find(existsSync) },
+};
+if (!engines[engine]) throw new Error(`TARVELIMO_ENGINE: no such engine: ${engine}`);
+
+function on_path(command) {
+  return execFileSync("sh", ["-c", `command -v ${command}`], { encoding: "utf8" }).trim();
+}
+
+/// Why the engine's driver cannot do `feature`, for a test to skip with; false where it can.
+/// The features: cdp (Chromium's DevTools protocol), mobile (a mobile browser's layout:
+/// isMobile), pixel_ratio (deviceScaleFactor), phone_width (a viewport 360 pixels wide), touch
+/// (hasTouch and tap), requests (the page's "request" events), init_scripts (addInitScript).
+export function lacks(feature) {
+  return facade.lacking[engine]?.[feature] ?? false;
+}
+
+/// A new context's options for a phone held upright, 360 by 740 pixels, with as much of a phone
+/// as the engine's driver emulates: its size, a mobile browser's layout, three pixels to a CSS
+/// pixel, touch.
+export const phone = {
+  ...(lacks("phone_width") ? {} : { viewport: { width: 360, height: 740 } }),
+  ...(lacks("mobile") ? {} : { isMobile: true }),
+  ...(lacks("pixel_ratio") ? {} : { deviceScaleFactor: 3 }),
+  ...(lacks("touch") ? {} : { hasTouch: true }),
+};
+
+/// The engine's browser to drive.
+function browser_path() {
+  const { variable, find } = engines[engine];
+  return process.env[variable] || find();
 }
 
 /// Starts the browser. Its background connections are turned off: the page needs no network,
 /// and this machine has none to give them. Chromium's sandbox stays on unless this runs as root,
-/// where Chromium will not start with it.
+/// where Chromium will not start with it. WebKit's MiniBrowser needs an X display (DISPLAY).
 export function launch() {
+  if (engine !== "chromium") return facade.launch(engine, browser_path());
   return chromium.launch({
-    executablePath: chromium_path(),
+    executablePath: browser_path(),
     chromiumSandbox: process.getuid?.() !== 0,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],

@@ -11,8 +11,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, keep_output, kept_output, kept_writes, launch, open_page, page_url, pipe_in, screen,
-  source_dir, type_in, wait_for_screen, web_build,
+  exit_status, keep_output, kept_output, kept_writes, lacks, launch, open_page, page_url, phone,
+  pipe_in, screen, source_dir, type_in, wait_for_screen, web_build,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
@@ -236,36 +236,53 @@ describe("starting again", () => {
 });
 
 describe("on a phone", () => {
-  test("360 pixels portrait: no sideways scrolling, 56 columns or more, a tap brings the " +
-    "keyboard, and its text, composed or not, answers the prompts", async () => {
-    const { page, context, errors } = await open_page(browser, {
-      viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
-    });
-    const layout = await page.evaluate(() => ({
-      page_width: document.documentElement.scrollWidth,
-      terminal_right: document.querySelector(".xterm-screen").getBoundingClientRect().right,
-      columns: globalThis.tarvelimo.terminal.cols,
-    }));
-    assert.ok(layout.page_width <= 360, `the page is ${layout.page_width} pixels wide`);
-    assert.ok(layout.terminal_right <= 360, `the terminal ends at ${layout.terminal_right}`);
-    assert.ok(layout.columns >= 56, `${layout.columns} columns`);
+  let page;
+  let errors;
+  before(async () => {
+    ({ page, errors } = await open_page(browser, phone));
+  });
+  after(() => assert.deepEqual(errors, []));
 
+  test("360 pixels portrait: no sideways scrolling, and 56 columns or more",
+    { skip: lacks("phone_width") }, async () => {
+      const layout = await page.evaluate(() => ({
+        page_width: document.documentElement.scrollWidth,
+        terminal_right: document.querySelector(".xterm-screen").getBoundingClientRect().right,
+        columns: globalThis.tarvelimo.terminal.cols,
+      }));
+      assert.ok(layout.page_width <= 360, `the page is ${layout.page_width} pixels wide`);
+      assert.ok(layout.terminal_right <= 360, `the terminal ends at ${layout.terminal_right}`);
+      assert.ok(layout.columns >= 56, `${layout.columns} columns`);
+    });
+
+  test("a tap brings the keyboard", { skip: lacks("touch") }, async () => {
+    await page.evaluate(() => document.activeElement.blur());
     await page.tap("#terminal");
     assert.equal(await page.evaluate(() => document.activeElement.className),
       "xterm-helper-textarea");
-    // A keyboard with suggestions composes a word and then commits it.
-    const cdp = await context.newCDPSession(page);
-    await cdp.send("Input.imeSetComposition", { text: "d", selectionStart: 1, selectionEnd: 1 });
-    await cdp.send("Input.insertText", { text: "d" });
-    await page.keyboard.press("Enter");
-    // Plain text from an on-screen keyboard, with no key events.
-    await page.keyboard.insertText("7FFFFFFF");
-    await page.keyboard.press("Enter");
-    await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
-    // The widest line that the program writes stays on one row.
-    assert.match(await screen(page), /^Hasil biner {8}: 1{31}$/m);
-    assert.deepEqual(errors, []);
   });
+
+  test("a keyboard with suggestions composes a word and then commits it: the word answers",
+    { skip: lacks("cdp") }, async () => {
+      await fresh_run(page);
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("Input.imeSetComposition", { text: "d", selectionStart: 1, selectionEnd: 1 });
+      await cdp.send("Input.insertText", { text: "d" });
+      await page.keyboard.press("Enter");
+      await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
+    });
+
+  test("plain text from an on-screen keyboard, with no key events, answers the prompts",
+    async () => {
+      await fresh_run(page);
+      await page.keyboard.insertText("D");
+      await page.keyboard.press("Enter");
+      await page.keyboard.insertText("7FFFFFFF");
+      await page.keyboard.press("Enter");
+      await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
+      // The widest line that the program writes stays on one row.
+      assert.match(await screen(page), /^Hasil biner {8}: 1{31}$/m);
+    });
 });
 
 /// The contrast ratio of two CSS colours "rgb(r, g, b)", as WCAG defines it.
@@ -312,10 +329,11 @@ describe("offline", () => {
     const context = await browser.newContext({ offline: true });
     const page = await context.newPage();
     const requests = [];
-    page.on("request", (request) => requests.push(request.url()));
+    if (!lacks("requests")) page.on("request", (request) => requests.push(request.url()));
     await page.goto(page_url);
     await wait_for_screen(page, "Masukkan pilihan : ");
-    assert.deepEqual(requests.filter((url) => !url.startsWith("data:")), [page_url]);
+    // Firefox does not report the opening of a file as a request; Chromium does.
+    assert.deepEqual(requests.filter((url) => !url.startsWith("data:") && url !== page_url), []);
     await context.close();
   });
 
@@ -338,25 +356,31 @@ describe("offline", () => {
       await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
       const url = `http://127.0.0.1:${server.address().port}/`;
       const { context, page } = await open_page(browser, { url, offline: false });
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      const manifest = await page.evaluate(async () => {
-        const link = document.querySelector("link[rel=manifest]");
-        return (await fetch(link.href)).json();
-      });
-      assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
-      // What Chromium itself finds missing for the page to be installed: nothing, but that a
-      // browser context of Playwright's is an incognito one, where nothing is ever installed.
-      const cdp = await context.newCDPSession(page);
-      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
-      assert.deepEqual(installabilityErrors.map((error) => error.errorId)
-        .filter((id) => id !== "in-incognito"), []);
-      await new Promise((resolve) => server.close(resolve));
-      await context.setOffline(true);
-      await page.reload();
-      await wait_for_screen(page, "Masukkan pilihan : ");
-      await type_in(page, "D\rFF\r");
-      await wait_for_screen(page, "Hasil desimal      : 255");
-      assert.equal(await page.evaluate(async () => (await fetch("icon-512.png")).ok), true);
-      await context.close();
+      try {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const manifest = await page.evaluate(async () => {
+          const link = document.querySelector("link[rel=manifest]");
+          return (await fetch(link.href)).json();
+        });
+        assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
+        if (!lacks("cdp")) {
+          // What Chromium itself finds missing for the page to be installed: nothing, but that a
+          // browser context of Playwright's is an incognito one, where nothing is ever installed.
+          const cdp = await context.newCDPSession(page);
+          const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+          assert.deepEqual(installabilityErrors.map((error) => error.errorId)
+            .filter((id) => id !== "in-incognito"), []);
+        }
+        await new Promise((resolve) => server.close(resolve));
+        await context.setOffline(true);
+        await page.reload();
+        await wait_for_screen(page, "Masukkan pilihan : ");
+        await type_in(page, "D\rFF\r");
+        await wait_for_screen(page, "Hasil desimal      : 255");
+        assert.equal(await page.evaluate(async () => (await fetch("icon-512.png")).ok), true);
+      } finally {
+        server.close();
+        await context.close();
+      }
     });
 });
