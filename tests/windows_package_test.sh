@@ -125,7 +125,16 @@ user_desktop="$profile/Desktop/Tarvelimo.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelimo'
 user_environment='HKCU\Environment'
 system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
-silent_uninstall='"C:\Program Files\Tarvelimo\Uninstall.exe" /S _?=C:\Program Files\Tarvelimo'
+# The documented silent uninstall: it returns when the removal is done, and leaves itself.
+silent_uninstall() {  # silent_uninstall FOLDER
+  local status
+  status=$(status_of as_typed "\"$1\\Uninstall.exe\" /S _?=$1")
+  [ "$status" = 0 ] || fail "the silent uninstall from $1: status $status"
+  [ "$(ls "$(winepath -u "$1")")" = Uninstall.exe ] && ! registered ||
+    fail "the silent uninstall from $1 returned before the removal was done"
+  as_typed "del \"$1\\Uninstall.exe\" && rmdir \"$1\"" >/dev/null
+  [ ! -e "$(winepath -u "$1")" ] || fail "$1 is left after the silent uninstall"
+}
 
 # The Path value of an environment key, or nothing.
 path_of() {
@@ -332,25 +341,20 @@ for case in 996:added 997:left 1000:left 1360:left; do
   [ "${case#*:}" = left ] || expected="$long_path;C:\\Program Files\\Tarvelimo"
   [ "$(path_of "$user_environment")" = "$expected" ] ||
     fail "a PATH of $length characters became: $(path_of "$user_environment")"
-  status=$(status_of as_typed "$silent_uninstall")
-  [ "$status" = 0 ] || fail "the silent uninstall: status $status"
-  [ ! -e "$installed" ] && ! registered ||
-    fail "the silent uninstall returned before the removal was done"
+  silent_uninstall 'C:\Program Files\Tarvelimo'
   [ "$(path_of "$user_environment")" = "$long_path" ] ||
     fail "the uninstaller left a PATH of $length characters as: $(path_of "$user_environment")"
 done
 wine reg delete "$user_environment" /v Path /f >/dev/null
 echo "a long PATH: the folder added whole or not at all, and taken out again to the character"
-echo "the documented silent uninstall: status 0 once everything is removed"
+echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete"
 
 # A folder with spaces, given with /D= last and unquoted, as BACA-SAYA says.
 status=$(status_of as_typed "\"$installer_windows\" /S /PATH=user /D=C:\\Alat Saya")
 [ "$status" = 0 ] && [ -f "$drive_c/Alat Saya/tarvelimo.exe" ] ||
   fail "/D=C:\\Alat Saya: status $status, $(ls "$drive_c")"
 on_path "$user_environment" 'C:\Alat Saya' || fail "/D=C:\\Alat Saya: not on the user's PATH"
-status=$(status_of as_typed '"C:\Alat Saya\Uninstall.exe" /S _?=C:\Alat Saya')
-[ "$status" = 0 ] && [ ! -e "$drive_c/Alat Saya" ] ||
-  fail "the silent uninstall from C:\\Alat Saya: status $status"
+silent_uninstall 'C:\Alat Saya'
 echo "a folder with spaces by /D=: installed there, and removed by the silent uninstall"
 
 # A switch that the installer cannot take stops it with status 2, before it installs anything.

@@ -3,11 +3,17 @@
 installer's own stub, version resource and all, so Windows would name Uninstall.exe after the
 installer (in a UAC prompt, in Task Manager). makensis runs this on the uninstaller it made
 (!uninstfinalize) before putting it into the installer: the description's value is rewritten in
-place, in the room the installer's longer one takes, and the room left is padding.
+place, in the room the installer's longer one takes, and the room left is padding; and the
+check sum that the uninstaller verifies itself by is made again, once the old one is found right.
 Usage: uninstaller_description.py UNINSTALLER NAME=VALUE... (a name of the version resource)"""
 
 import struct
 import sys
+import zlib
+
+# NSIS's first header: flags, then this signature, then the header's length and that of all the
+# data from the header's start to the end, check sum included.
+SIGNATURE = b"\xef\xbe\xad\xdeNullsoftInst"
 
 
 def rewrite(data, path, name, new_value):
@@ -30,13 +36,30 @@ def rewrite(data, path, name, new_value):
     struct.pack_into("<H", data, start + 2, len(text) // 2)
 
 
+def check_sum_place(data, path):
+    """Where the check sum is, and the CRC-32 that it must hold: NSIS sums every byte after the
+    first 512 up to it."""
+    header = data.find(SIGNATURE) - 4
+    if header < 512 or header % 512 != 0:
+        sys.exit(f"uninstaller_description: {path}: no NSIS header")
+    following = struct.unpack_from("<I", data, header + 24)[0]
+    end = header + following - 4
+    if end + 4 != len(data):
+        sys.exit(f"uninstaller_description: {path}: the data does not end with its check sum")
+    return end, zlib.crc32(data[512:end])
+
+
 def main():
     path = sys.argv[1]
     with open(path, "rb") as file:
         data = bytearray(file.read())
+    end, crc = check_sum_place(data, path)
+    if struct.unpack_from("<I", data, end)[0] != crc:
+        sys.exit(f"uninstaller_description: {path}: its check sum is not summed as expected")
     for pair in sys.argv[2:]:
         name, new_value = pair.split("=", 1)
         rewrite(data, path, name, new_value)
+    struct.pack_into("<I", data, end, check_sum_place(data, path)[1])
     with open(path, "wb") as file:
         file.write(data)
 
