@@ -253,9 +253,12 @@ wait $installer_run || status=$?
 [ "$status" = 3 ] || fail "an upgrade by the pages over a running program: status $status"
 unset LANG
 installed_for user "after the upgrade by the pages that could not write the program"
+status=$(status_of as_typed '"C:\Program Files\Tarvelimo\Uninstall.exe" /S _?=C:\Program Files\Tarvelimo')
+[ "$status" = 3 ] || fail "a silent uninstall while the program runs: status $status, not 3"
+installed_for user "after the silent uninstall that could not delete the program"
 exec 7>&-
 wait $held || true
-echo "an upgrade over a running program: status 3, the installed Tarvelimo whole"
+echo "an upgrade or an uninstall while the program runs: status 3, the installed Tarvelimo whole"
 
 # OK in the "sudah terpasang" box, then Batal: the installed Tarvelimo stays as it was.
 export LANG=id_ID.UTF-8
