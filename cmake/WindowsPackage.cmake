@@ -40,7 +40,6 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
 set(CPACK_NSIS_PACKAGE_NAME Tarvelimo)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON ${windows_dir}/tarvelimo.ico)
-set(CPACK_NSIS_MUI_UNIICON ${windows_dir}/tarvelimo.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tarvelimo.exe)
 # The installer's script is the project's own, packaging/windows/NSIS.template.in, found by CPack
 # on the module path; it offers the PATH and a desktop shortcut itself, and the files beside it

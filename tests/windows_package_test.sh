@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Windows download under Wine: the program's resources, the ZIP, and the installer: run
-# silently with its options, then again by its pages in an Indonesian Windows over the first,
-# and its uninstaller by its pages; every option's effect, every page's text, and nothing left
-# behind. Runs in the Wine prefix of WINEPREFIX, on the X display of DISPLAY, which was there
-# before Wine's desktop process started (.ci/run starts Xvfb first).
+# The Windows download under Wine: the committed icon and pictures, the program's resources and
+# its sessions (piped, in Wine's console, with standard input closed), the ZIP, and the
+# installer: run silently with its options, then by its pages in an Indonesian Windows over the
+# first, and its uninstaller by its pages; every option's effect, every page's text, the choices
+# kept over an upgrade, the exit statuses, the corners (a long PATH, a program held open, a
+# cancel after OK, a folder with spaces), and nothing left behind. It makes its own X display
+# (Xvfb), Wine prefix (in the build folder, made afresh) and Wine server, and ends them.
 # Usage: windows_package_test.sh WINDOWS_BUILD_DIR TRANSCRIPT_TEST
 set -euo pipefail
 
@@ -11,25 +13,88 @@ build=$(cd "$1" && pwd)
 transcript_test=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-for tool in wine unzip strings iconv; do
+windows_dir="$here/../packaging/windows"
+for tool in wine wineboot wineserver Xvfb unzip strings iconv python3; do
   command -v "$tool" >/dev/null || { echo "windows_package_test: $tool is not installed" >&2; exit 1; }
 done
 fail() { echo "windows_package_test: $*" >&2; exit 1; }
-trap 'rm -rf "$work"' EXIT
-[ -n "${DISPLAY:-}" ] || fail "no X display to show the installer's pages on (Xvfb gives one)"
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  wineserver --kill 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-# Runs the transcript tests against a Windows program, reading CR LF as a line end. The
-# command is given in words without spaces, so a path with spaces goes through a small script.
-transcripts() {  # transcripts WHAT WINDOWS_PATH
-  printf '#!/bin/sh\nexec wine "%s"\n' "$2" > "$work/run-program"
-  chmod +x "$work/run-program"
+# The committed icon is the one its script draws, and so are the installer's pictures, drawn
+# from the icon's drawing.
+/usr/bin/python3 "$windows_dir/make_icon.py" "$work/tarvelimo.ico"
+cmp "$work/tarvelimo.ico" "$windows_dir/tarvelimo.ico" || fail "tarvelimo.ico is not what make_icon.py draws"
+mkdir "$work/pictures"
+"$windows_dir/make_pictures.py" "$work/pictures"
+for picture in welcome.bmp header.bmp; do
+  cmp "$work/pictures/$picture" "$windows_dir/$picture" ||
+    fail "$picture is not what make_pictures.py draws"
+done
+echo "the icon and the installer's pictures: as their scripts draw them"
+
+# A virtual X display for the installer's pages, there before Wine's desktop process starts:
+# the desktop keeps the display it started with.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb gave no display"
+export DISPLAY=":$(cat "$work/display")"
+# A Wine prefix of its own, made afresh, and a home of its own, so that nothing of Wine's
+# reaches this machine's own desktop.
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME="$work/home"
+mkdir "$HOME"
+rm -rf "$WINEPREFIX"
+wineboot --init >/dev/null 2>&1
+# One server for all the runs, rather than one started by each: once the server that made the
+# prefix has gone, start one that stays.
+timeout 120 wineserver --wait
+wineserver --persistent
+# Wine's menu builder would copy the installer's shortcuts into the desktop's own menus; the
+# prefix's own shortcuts are what the tests read.
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null
+
+# The Wine wrapper: a command without spaces that runs the Windows program PROGRAM, for the
+# tests that take a program's command in words.
+wine_wrapper() {  # wine_wrapper PROGRAM WRAPPER
+  printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$1" > "$2"
+  chmod +x "$2"
+}
+# Runs the transcript tests against a Windows program, reading CR LF as a line end.
+transcripts() {  # transcripts WHAT PROGRAM
+  wine_wrapper "$2" "$work/run-program"
   TARVELIMO_TEST_COMMAND="$work/run-program" TARVELIMO_TEST_CRLF=1 "$transcript_test" \
     --gtest_brief=1 || fail "$1: the transcripts differ"
   echo "$1: the transcripts match"
 }
+# Runs COMMAND_LINE as typed in a Command Prompt, its words as they are (wine would quote a
+# word with spaces), waits for it, and returns its exit status.
+as_typed() {  # as_typed COMMAND_LINE
+  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$1" > "$work/typed.bat"
+  wine cmd /c "$(winepath -w "$work/typed.bat")"
+}
 
 "$here/windows_resources.py" "$build/tarvelimo.exe" "$version"
+exe="$build/tarvelimo.exe"
+transcripts "the program as built" "$exe"
+wine_wrapper "$exe" "$work/tarvelimo-under-wine"
+# Wine's console takes no end-of-input key that tmux can type; the piped sessions cover it.
+bash "$here/terminal_test.sh" "$work/tarvelimo-under-wine" none
+# Standard input that cannot be read: the message and status 1, not a crash or a silent 0.
+status=0
+wine "$exe" <&- >/dev/null 2>"$work/errors" || status=$?
+errors=$(tr -d '\r' < "$work/errors")
+if [ "$status" -ne 1 ] || [ "$errors" != "tarvelimo: tidak dapat membaca masukan standar" ]; then
+  fail "closed standard input: status $status, errors: $errors"
+fi
+echo "closed standard input: status 1 and the message"
 
 zip="$build/tarvelimo-$version-win64.zip"
 unzip -q "$zip" -d "$work/zip"
@@ -44,17 +109,32 @@ done
 transcripts "the program from the ZIP" "$folder/tarvelimo.exe"
 
 installer="$build/tarvelimo-$version-win64.exe"
+installer_windows=$(winepath -w "$installer")
 "$here/windows_resources.py" --installer "$installer" "$version"
 cmake --build "$build" --target window_text >/dev/null
 window_text="$build/window_text.exe"
 drive_c="$WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/Tarvelimo"
-menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvelimo"
-desktop="$drive_c/users/Public/Desktop/Tarvelimo.lnk"
 program='C:\Program Files\Tarvelimo\tarvelimo.exe'
+all_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvelimo"
+all_desktop="$drive_c/users/Public/Desktop/Tarvelimo.lnk"
+profile="$drive_c/users/$(id -un)"
+[ -d "$profile" ] || fail "the Wine prefix has no $profile"
+user_menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tarvelimo"
+user_desktop="$profile/Desktop/Tarvelimo.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelimo'
 user_environment='HKCU\Environment'
 system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+# The documented silent uninstall: it returns when the removal is done, and leaves itself.
+silent_uninstall() {  # silent_uninstall FOLDER
+  local status
+  status=$(status_of as_typed "\"$1\\Uninstall.exe\" /S _?=$1")
+  [ "$status" = 0 ] || fail "the silent uninstall from $1: status $status"
+  [ "$(ls "$(winepath -u "$1")")" = Uninstall.exe ] && ! registered ||
+    fail "the silent uninstall from $1 returned before the removal was done"
+  as_typed "del \"$1\\Uninstall.exe\" && rmdir \"$1\"" >/dev/null
+  [ ! -e "$(winepath -u "$1")" ] || fail "$1 is left after the silent uninstall"
+}
 
 # The Path value of an environment key, or nothing.
 path_of() {
@@ -74,7 +154,9 @@ traces() {
   iconv -f UTF-16 -t UTF-8 "$work/registry.reg" | tr -d '\r' | grep -i tarvelimo || true
   find "$drive_c" -iname '*tarvelimo*' -o -ipath '*tarvelimo*'
 }
-on_path() { path_of "$1" | tr ';' '\n' | grep -qxF 'C:\Program Files\Tarvelimo'; }
+on_path() {  # on_path KEY [FOLDER]
+  path_of "$1" | tr ';' '\n' | grep -qxF "${2:-C:\\Program Files\\Tarvelimo}"
+}
 # A new Command Prompt, which reads the PATH from the registry, finds and runs the program; in
 # a folder with no program of its own.
 found_by_command_prompt() {
@@ -82,74 +164,161 @@ found_by_command_prompt() {
     grep -qx 'Hasil heksadesimal : FF'
 }
 shortcut_to_program() { strings "$1" | grep -qxF "$program"; }
-# The uninstaller hands its work to a copy of itself, which goes on after the first returns.
-removed() {
-  for _ in $(seq 120); do
-    [ -e "$installed" ] || [ -e "$menu" ] || return 0
-    sleep 0.5
+# A shortcut's description, as Explorer shows it under the pointer.
+described() { strings -el "$1" | grep -qF "$2"; }
+registered() { wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; }
+# What an install with the PATH of SCOPE (user or all) and a desktop shortcut has made, with the
+# shortcuts of that scope's and none of the other's.
+installed_for() {  # installed_for user|all WHAT
+  local menu desktop other_menu other_desktop environment other_environment
+  if [ "$1" = user ]; then
+    menu=$user_menu desktop=$user_desktop other_menu=$all_menu other_desktop=$all_desktop
+    environment=$user_environment other_environment=$system_environment
+  else
+    menu=$all_menu desktop=$all_desktop other_menu=$user_menu other_desktop=$user_desktop
+    environment=$system_environment other_environment=$user_environment
+  fi
+  for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt Uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "$2: no $file in Program Files\\Tarvelimo"
   done
+  registered || fail "$2: no uninstaller is registered"
+  shortcut_to_program "$menu/Tarvelimo.lnk" || fail "$2: no Start-menu shortcut in $menu"
+  shortcut_to_program "$desktop" || fail "$2: no desktop shortcut at $desktop"
+  [ ! -e "$other_menu" ] && [ ! -e "$other_desktop" ] || fail "$2: shortcuts of the other scope"
+  on_path "$environment" || fail "$2: the PATH of $1 does not hold the program"
+  ! on_path "$other_environment" || fail "$2: the other PATH holds the program"
 }
+# Runs the installer by its pages until the "sudah terpasang" box has been answered with OK and
+# the welcome page shows; each page is read once it shows, then clicked as a user clicks it.
+show() { wine "$window_text" show "$1" >> "$pages" || fail "no page read \"$1\": $(cat "$pages")"; }
+click() { wine "$window_text" click "$1" || fail "nothing to click reads \"$1\""; }
+pages_over_installed() {
+  wine "$installer" &
+  installer_run=$!
+  # The message box's buttons are Windows' own; Wine has them in English only.
+  show "Tarvelimo $version sudah terpasang. Klik OK untuk memasangnya ulang, atau Batal untuk \
+berhenti."
+  click OK
+  show "Selamat datang di pemasang Tarvelimo"
+}
+status_of() { local status=0; "$@" >/dev/null 2>&1 || status=$?; echo "$status"; }
 
 traces > "$work/traces-before"
 ! found_by_command_prompt || fail "a Command Prompt finds tarvelimo before it is installed"
 
-# Silently, with the PATH of this user and a shortcut on the desktop.
-wine "$installer" /S /PATH=user /DESKTOP
-for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt Uninstall.exe; do
-  [ -f "$installed/$file" ] || fail "the installer put no $file in Program Files\\Tarvelimo"
+# Silently, with the PATH of this user and a shortcut on the desktop, both this user's; in an
+# English Windows.
+[ "$(status_of wine "$installer" /S /PATH=user /DESKTOP)" = 0 ] || fail "/S /PATH=user: not 0"
+installed_for user "/S /PATH=user /DESKTOP"
+for link in "Read me" "Uninstall Tarvelimo"; do
+  [ -f "$user_menu/$link.lnk" ] || fail "an English Windows's Start menu has no \"$link\""
 done
-shortcut_to_program "$menu/Tarvelimo.lnk" || fail "the Start menu has no shortcut to the program"
-[ -f "$menu/Uninstall Tarvelimo.lnk" ] || fail "the Start menu has no uninstaller's shortcut"
-shortcut_to_program "$desktop" || fail "/DESKTOP made no shortcut to the program on the desktop"
-wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 || fail "no uninstaller is registered"
-on_path "$user_environment" || fail "/PATH=user left the user's PATH without the program"
-! on_path "$system_environment" || fail "/PATH=user changed the PATH of all users"
+described "$user_menu/Uninstall Tarvelimo.lnk" "Removes Tarvelimo from this computer" ||
+  fail "the uninstaller's shortcut has no description"
 found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo"
-echo "the silent installer: the program, its shortcuts, the user's PATH, found by a Command Prompt"
+"$here/windows_resources.py" --uninstaller "$installed/Uninstall.exe" "$version"
+echo "the silent installer: the program, this user's shortcuts and PATH, found by a Command Prompt"
 transcripts "the installed program" "$program"
 
-# By its pages, in Indonesian, over the installed one: the PATH of all users and the desktop.
-# Each page is read once it shows, then its choices are clicked as a user clicks them.
+# An upgrade while the installed program runs: nothing is replaced or taken away, silently
+# with the status of a file not written, and by the pages after Batal in NSIS's own box.
+mkfifo "$work/held-input"
+wine "$program" < "$work/held-input" > "$work/held-output" 2>&1 &
+held=$!
+exec 7>"$work/held-input"
+for _ in $(seq 300); do [ -s "$work/held-output" ] && break; sleep 0.1; done
+[ -s "$work/held-output" ] || fail "the program to hold open did not start"
+status=$(status_of wine "$installer" /S)
+[ "$status" = 3 ] || fail "a silent upgrade over a running program: status $status, not 3"
+installed_for user "after the silent upgrade that could not write the program"
+pages="$work/stopped-pages"
 export LANG=id_ID.UTF-8
-pages="$work/pages"
-show() { wine "$window_text" show "$1" >> "$pages" || fail "no page read \"$1\": $(cat "$pages")"; }
-click() { wine "$window_text" click "$1" || fail "nothing to click reads \"$1\""; }
-wine "$installer" &
-installer_run=$!
-# The message box's buttons are Windows' own; Wine has them in English only.
-show "Tarvelimo $version sudah terpasang. Klik OK untuk memasangnya ulang, atau Batal untuk \
-berhenti."
-click OK
-show "Selamat datang di pemasang Tarvelimo"
+pages_over_installed
 click "Lanjut >"
 show "Lisensi"
 click "Setuju"
+show "Folder pemasangan"
+click "Lanjut >"
+show "Pilihan pemasangan"
+click "Lanjut >"
+show "Folder menu Start"
+click "Pasang"
+click "Cancel"
+show "Pemasangan dibatalkan"
+grep -qx '# Pemasang Tarvelimo: Dibatalkan' "$pages" ||
+  fail "the stopped install's window is not titled as stopped: $(cat "$pages")"
+click "Batal"
+status=0
+wait $installer_run || status=$?
+[ "$status" = 3 ] || fail "an upgrade by the pages over a running program: status $status"
+unset LANG
+installed_for user "after the upgrade by the pages that could not write the program"
+status=$(status_of as_typed '"C:\Program Files\Tarvelimo\Uninstall.exe" /S _?=C:\Program Files\Tarvelimo')
+[ "$status" = 3 ] || fail "a silent uninstall while the program runs: status $status, not 3"
+installed_for user "after the silent uninstall that could not delete the program"
+exec 7>&-
+wait $held || true
+echo "an upgrade or an uninstall while the program runs: status 3, the installed Tarvelimo whole"
+
+# OK in the "sudah terpasang" box, then Batal: the installed Tarvelimo stays as it was.
+export LANG=id_ID.UTF-8
+pages="$work/cancelled-pages"
+pages_over_installed
+click "Batal"
+click "Yes"
+status=0
+wait $installer_run || status=$?
+unset LANG
+[ "$status" = 1 ] || fail "Batal after OK: status $status, not 1"
+installed_for user "after Batal"
+echo "Batal after OK in the \"sudah terpasang\" box: status 1, the installed Tarvelimo whole"
+
+# By its pages, in Indonesian, over the installed one: the PATH of all users, the desktop
+# shortcut kept as it was chosen.
+export LANG=id_ID.UTF-8
+pages="$work/pages"
+pages_over_installed
+click "Lanjut >"
+show "Lisensi"
+click "Setuju"
+show "Folder pemasangan"
+click "Lanjut >"
 show "Pilihan pemasangan"
 click "Tambahkan Tarvelimo ke PATH semua pengguna"
-click "Buat pintasan Tarvelimo di desktop"
-click "Lanjut >"
-show "Folder pemasangan"
 click "Lanjut >"
 show "Folder menu Start"
 click "Pasang"
 show "Pemasangan Tarvelimo selesai"
 click "Selesai"
 wait $installer_run
-! on_path "$user_environment" || fail "the earlier install's user PATH is left"
-on_path "$system_environment" || fail "the PATH of all users does not hold the program"
+installed_for all "by the pages, with the PATH of all users"
 found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo on all users' PATH"
-shortcut_to_program "$desktop" || fail "the desktop shortcut was not made"
-[ -f "$menu/Hapus Tarvelimo.lnk" ] || fail "the Start menu has no Indonesian uninstaller's shortcut"
+for link in "Baca saya" "Hapus instalan Tarvelimo"; do
+  [ -f "$all_menu/$link.lnk" ] || fail "an Indonesian Windows's Start menu has no \"$link\""
+done
+described "$all_menu/Hapus instalan Tarvelimo.lnk" "Menghapus Tarvelimo dari komputer ini" ||
+  fail "the Indonesian uninstaller's shortcut has no description"
 
+# A plain /S over it keeps what was chosen.
+unset LANG
+[ "$(status_of wine "$installer" /S)" = 0 ] || fail "a plain /S upgrade: not 0"
+installed_for all "after a plain /S over an install by the pages"
+echo "an upgrade keeps the choices: the PATH of all users and the desktop shortcut"
+
+export LANG=id_ID.UTF-8
 wine 'C:\Program Files\Tarvelimo\Uninstall.exe' &
 uninstaller_run=$!
-show "Hapus Tarvelimo"
+show "Hapus instalan Tarvelimo"
 click "Hapus"
 show "Penghapusan selesai"
 click "Tutup"
 wait $uninstaller_run
 unset LANG
-removed
+# The uninstaller run so hands its work to a copy of itself, which goes on after it returns.
+for _ in $(seq 120); do
+  [ -e "$installed" ] || [ -e "$all_menu" ] || break
+  sleep 0.5
+done
 # The free space and the program's size are those of the day; a blank line is a blank.
 sed -E -e 's/ +$//' -e 's/^(Ruang yang [a-z]+: )[0-9.,]+ [KMG]B$/\1N/' "$pages" |
   diff -u "$here/windows_installer_pages.txt" - ||
@@ -161,19 +330,43 @@ diff -u "$work/traces-before" "$work/traces-after" ||
   fail "the uninstaller left the registry entries or files above"
 echo "after the uninstaller: no file, shortcut, registry entry or PATH entry of Tarvelimo's"
 
-# A PATH longer than the installer can read whole is left as it is, not cut short.
-long_path=$(printf 'C:\\Tools\\tool%03d;' $(seq 80))
-wine reg add "$user_environment" /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
-wine "$installer" /S /PATH=user
-[ "$(path_of "$user_environment")" = "$long_path" ] || fail "the installer cut a long PATH"
-wine 'C:\Program Files\Tarvelimo\Uninstall.exe' /S
-removed
-[ "$(path_of "$user_environment")" = "$long_path" ] || fail "the uninstaller cut a long PATH"
+# The user's PATH, LENGTH characters of other folders' entries, as the installer and the
+# documented silent uninstall leave it: with the folder whole at its end while NSIS's strings
+# (1023 characters) can hold the result, and else as it was, never cut short. The uninstall
+# returns when it is done.
+for case in 996:added 997:left 1000:left 1360:left; do
+  length=${case%:*}
+  long_path=$(printf 'C:\\Tools\\tool%03d;' $(seq 100))
+  long_path="${long_path:0:$((length - 1))}x"
+  wine reg add "$user_environment" /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
+  [ "$(status_of wine "$installer" /S /PATH=user)" = 0 ] || fail "a PATH of $length: not 0"
+  expected=$long_path
+  [ "${case#*:}" = left ] || expected="$long_path;C:\\Program Files\\Tarvelimo"
+  [ "$(path_of "$user_environment")" = "$expected" ] ||
+    fail "a PATH of $length characters became: $(path_of "$user_environment")"
+  silent_uninstall 'C:\Program Files\Tarvelimo'
+  [ "$(path_of "$user_environment")" = "$long_path" ] ||
+    fail "the uninstaller left a PATH of $length characters as: $(path_of "$user_environment")"
+done
 wine reg delete "$user_environment" /v Path /f >/dev/null
-echo "a PATH too long to read whole: left as it was by the installer and the uninstaller"
+echo "a long PATH: the folder added whole or not at all, and taken out again to the character"
+echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete"
 
-# An unknown /PATH stops the installer, with status 2, before it installs anything.
-status=0
-wine "$installer" /S /PATH=everyone || status=$?
-[ "$status" -eq 2 ] && [ ! -e "$installed" ] || fail "/PATH=everyone: status $status"
-echo "an unknown /PATH: status 2 and nothing installed"
+# A folder with spaces, given with /D= last and unquoted, as BACA-SAYA says.
+status=$(status_of as_typed "\"$installer_windows\" /S /PATH=user /D=C:\\Alat Saya")
+[ "$status" = 0 ] && [ -f "$drive_c/Alat Saya/tarvelimo.exe" ] ||
+  fail "/D=C:\\Alat Saya: status $status, $(ls "$drive_c")"
+on_path "$user_environment" 'C:\Alat Saya' || fail "/D=C:\\Alat Saya: not on the user's PATH"
+silent_uninstall 'C:\Alat Saya'
+echo "a folder with spaces by /D=: installed there, and removed by the silent uninstall"
+
+# A switch that the installer cannot take stops it with status 2, before it installs anything.
+for switches in '/PATH=everyone' '"/D=C:\Alat Saya"' '/D="C:\Alat Saya"'; do
+  status=$(status_of as_typed "\"$installer_windows\" /S $switches")
+  [ "$status" = 2 ] && [ ! -e "$installed" ] && [ ! -e "$drive_c/Alat Saya" ] ||
+    fail "$switches: status $status"
+done
+echo "an unknown /PATH, a quoted /D: status 2 and nothing installed"
+
+traces > "$work/traces-after"
+diff -u "$work/traces-before" "$work/traces-after" || fail "the checks above left the traces above"

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Checks what a Windows user's Explorer reads from the built program: its version, description,
 copyright, icon and manifest; and that it is stripped and carries no build time stamp. With
---installer, what it reads from the installer: its product, version and description.
-Usage: windows_resources.py [--installer] EXE VERSION (needs Debian's python3-pefile)"""
+--installer, what it reads from the installer: its product, version and description; with
+--uninstaller, the same of the uninstaller, which must not be named as the installer.
+Usage: windows_resources.py [--installer|--uninstaller] EXE VERSION (needs python3-pefile)"""
 
 import os
 import struct
@@ -76,6 +77,17 @@ def main():
         strings = version_strings(pe)
         check_version(pe, strings, version)
         report(path, f"version {version}, {strings.get('FileDescription')}")
+        return
+    if sys.argv[1] == "--uninstaller":
+        path, version = sys.argv[2], sys.argv[3]
+        pe = pefile.PE(path)
+        strings = version_strings(pe)
+        check_version(pe, strings, version)
+        description = strings.get("FileDescription")
+        check(description == "Hapus instalan Tarvelimo", f"description: {description}")
+        name = strings.get("OriginalFilename")
+        check(name == "Uninstall.exe", f"original file name: {name}")
+        report(path, f"version {version}, {description}, {name}")
         return
     path, version = sys.argv[1], sys.argv[2]
     pe = pefile.PE(path)

@@ -2,11 +2,12 @@
 ; Indonesian. NSIS's own texts in those languages are left as they are.
 
 !define UNINSTALL_LINK_ENGLISH "Uninstall Tarvelimo"
+!define README_LINK_ENGLISH "Read me"
 
 !macro english_strings LANGUAGE_ID
   LangString options_title ${LANGUAGE_ID} "Installation Options"
   LangString options_subtitle ${LANGUAGE_ID} "Choose how Tarvelimo can be started."
-  LangString options_text ${LANGUAGE_ID} "With its folder on the PATH, Tarvelimo starts when you type tarvelimo in any Command Prompt."
+  LangString options_text ${LANGUAGE_ID} "With $INSTDIR on the PATH, Tarvelimo starts when you type tarvelimo in any Command Prompt. The shortcuts are made for the current user only if the PATH of the current user is chosen, else for all users."
   LangString path_none ${LANGUAGE_ID} "Do not add Tarvelimo to the PATH"
   LangString path_user ${LANGUAGE_ID} "Add Tarvelimo to the PATH of the current user"
   LangString path_all ${LANGUAGE_ID} "Add Tarvelimo to the PATH of all users"
@@ -20,6 +21,15 @@
   LangString installed_same ${LANGUAGE_ID} "Tarvelimo ${VERSION} is already installed. Click OK to install it again, or Cancel to stop."
   LangString installed_other ${LANGUAGE_ID} "Tarvelimo $R2 is installed. Click OK to remove it and install Tarvelimo ${VERSION}, or Cancel to stop."
   LangString uninstall_failed ${LANGUAGE_ID} "The installed Tarvelimo could not be removed."
+  LangString bad_folder_option ${LANGUAGE_ID} "/D= is taken only last and without quotes, also for a folder with spaces: /D=C:\My Tools"
+  LangString file_in_use ${LANGUAGE_ID} "This file is in use and cannot be deleted:$\r$\n$\r$\n$0$\r$\n$\r$\nClose Tarvelimo and click Retry, or click Cancel to stop the removal."
+  LangString program_description ${LANGUAGE_ID} "Converts whole numbers between decimal, binary, octal and hexadecimal"
+  LangString readme_link ${LANGUAGE_ID} "${README_LINK_ENGLISH}"
+  LangString readme_description ${LANGUAGE_ID} "How to use, install and remove Tarvelimo (in Indonesian)"
+  LangString uninstall_description ${LANGUAGE_ID} "Removes Tarvelimo from this computer"
 !macroend
 
 !insertmacro english_strings ${LANG_ENGLISH}
+; The installer's last page of its own shows this only when the install has stopped: once it is
+; done, the finish page follows at once.
+LangString ^CompletedSubCaption ${LANG_ENGLISH} ": Cancelled"
