@@ -44,7 +44,8 @@ foreach(size 32 192 512)
     VERBATIM)
 endforeach()
 
-set(page_modules ${PROJECT_SOURCE_DIR}/web/line_discipline.js ${PROJECT_SOURCE_DIR}/web/page.js)
+set(page_modules ${PROJECT_SOURCE_DIR}/web/line_discipline.js ${PROJECT_SOURCE_DIR}/web/run.js
+  ${PROJECT_SOURCE_DIR}/web/page.js)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tarvelimo.html
   COMMAND ${TARVELIMO_PYTHON} ${PROJECT_SOURCE_DIR}/web/build_page.py
     ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${PROJECT_BINARY_DIR}/tarvelimo.html
