@@ -22,7 +22,8 @@ const again_button = document.getElementById("again");
 const box = document.getElementById("terminal");
 // What xterm.js says to screen readers, in the page's language.
 Terminal.strings.promptLabel = "Masukan terminal";
-Terminal.strings.tooMuchOutput = "Keluaran terlalu banyak untuk dibacakan; bacalah barisnya satu per satu";
+Terminal.strings.tooMuchOutput =
+  "Keluaran terlalu banyak untuk dibacakan; bacalah barisnya satu per satu";
 const terminal = new Terminal({
   cols: widest_columns,
   rows: console_rows,

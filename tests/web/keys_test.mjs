@@ -22,8 +22,11 @@ const phone = { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch:
 let browser;
 before(async () => {
   browser = await launch();
+  // A page that never answers fails every test here, at once.
+  const { context } = await open_page(browser);
+  await context.close();
 });
-after(() => browser.close());
+after(() => browser?.close());
 
 /// A real terminal: the native program in tmux, of the page's terminal's size, in UTF-8.
 class RealTerminal {
@@ -137,7 +140,8 @@ for (const [where, options] of [["a desktop's", {}], ["a phone's", phone]]) {
           for (const step of steps) {
             if (step.paste) {
               await page.evaluate((text) => globalThis.tarvelimo.terminal.paste(text), step.paste);
-              real.send(step.paste.replaceAll("\n", "\r"));  // xterm.js sends a pasted line end as CR
+              // xterm.js sends a pasted line end as CR
+              real.send(step.paste.replaceAll("\n", "\r"));
             } else if (step.ahead) {
               await type_in(page, step.ahead);
               real.send(step.ahead);

@@ -11,8 +11,11 @@ import { exit_status, launch, open_page, type_in } from "./page_driver.mjs";
 let browser;
 before(async () => {
   browser = await launch();
+  // A page that never answers fails every test here, at once.
+  const { context } = await open_page(browser);
+  await context.close();
 });
-after(() => browser.close());
+after(() => browser?.close());
 
 /// The page's layout as the tests look at it.
 function layout(page) {
@@ -20,11 +23,12 @@ function layout(page) {
     const { terminal } = globalThis.tarvelimo;
     const box = document.getElementById("terminal");
     const screen = box.querySelector(".xterm-screen").getBoundingClientRect();
+    const padding = parseFloat(getComputedStyle(box).paddingRight);
     const bottom = (selector) => document.querySelector(selector).getBoundingClientRect().bottom;
     return {
       window: { width: innerWidth, height: innerHeight },
       page_width: document.documentElement.scrollWidth,
-      room_right: box.getBoundingClientRect().right - parseFloat(getComputedStyle(box).paddingRight),
+      room_right: box.getBoundingClientRect().right - padding,
       screen_right: screen.right,
       cell_width: screen.width / terminal.cols,
       columns: terminal.cols,
@@ -56,8 +60,8 @@ const screens = [
   ["a desktop", { viewport: { width: 1280, height: 720 } }, { columns: 80, rows: 24, font: 16 }],
   ["a phone held upright, 360 pixels", { viewport: { width: 360, height: 740 }, ...phone },
     { rows: 24, font: 12 }],
-  ["a folding phone's cover screen, 280 pixels", { viewport: { width: 280, height: 653 }, ...phone },
-    { font: 12 }],
+  ["a folding phone's cover screen, 280 pixels",
+    { viewport: { width: 280, height: 653 }, ...phone }, { font: 12 }],
   ["a phone held sideways, 640 by 360", { viewport: { width: 640, height: 360 }, ...phone }, {}],
   ["a laptop's window at 200 % zoom", { viewport: { width: 640, height: 360 },
     deviceScaleFactor: 2 }, {}],

@@ -9,7 +9,8 @@ import { LineDiscipline } from "../../web/line_discipline.js";
 /// Cells as a terminal counts them, for these cases: two for a CJK ideograph, none for a
 /// combining mark, one for anything else (a character outside the BMP too).
 function cells(text) {
-  return [...text].reduce((sum, c) => sum + (/\p{Mn}/u.test(c) ? 0 : /\p{Ideo}/u.test(c) ? 2 : 1), 0);
+  const width = (c) => (/\p{Mn}/u.test(c) ? 0 : /\p{Ideo}/u.test(c) ? 2 : 1);
+  return [...text].reduce((sum, c) => sum + width(c), 0);
 }
 
 /// What `input`, received in one piece, makes the line discipline do.
@@ -33,7 +34,8 @@ const erased = (cells_count) => "\b \b".repeat(cells_count);
 const cases = [
   ["a line and its end", "A 10\r", "A 10\r\n", ["A 10\n"]],
   ["Ctrl-J ends a line as Enter does", "12\n", "12\r\n", ["12\n"]],
-  ["several lines in one piece, as pasted", "A\r10\rn\r", "A\r\n10\r\nn\r\n", ["A\n", "10\n", "n\n"]],
+  ["several lines in one piece, as pasted", "A\r10\rn\r", "A\r\n10\r\nn\r\n",
+    ["A\n", "10\n", "n\n"]],
   ["control characters echoed as ^X and sent", "a\x01\x1f\r", "a^A^_\r\n", ["a\x01\x1f\n"]],
   ["text beyond ASCII sent as UTF-8", "é𝟙\r", "é𝟙\r\n", ["é𝟙\n"]],
   ["Backspace", "12x\x7f3\r", `12x${erased(1)}3\r\n`, ["123\n"]],

@@ -40,8 +40,11 @@ function keys_typing(input) {
 let browser;
 before(async () => {
   browser = await launch();
+  // A page that never answers fails every test here, at once.
+  const { context } = await open_page(browser);
+  await context.close();
 });
-after(() => browser.close());
+after(() => browser?.close());
 
 describe("every transcript session through the page", () => {
   let page;
@@ -209,6 +212,8 @@ describe("offline", () => {
         }
       });
       await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      // A test that fails must not be kept running by the server: its sockets end with the browser.
+      server.unref();
       const url = `http://127.0.0.1:${server.address().port}/`;
       const { context, page } = await open_page(browser, { url, offline: false });
       await within(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 10,
