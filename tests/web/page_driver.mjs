@@ -160,6 +160,10 @@ export async function fresh_run(page) {
     });
     await keep_output(page);
     await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("again").hidden, null,
+      { timeout: 5000 }).catch((error) => {
+      throw new Error("Enter did not start a fresh run within 5 s", { cause: error });
+    });
     await wait_for_screen(page, "Masukkan pilihan : ");
   } catch (error) {
     broken_pages.set(page, error.message);
