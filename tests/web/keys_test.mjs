@@ -112,8 +112,8 @@ for (const [where, options] of [["a desktop's", {}], ["a phone's", phone]]) {
       ({ page } = await open_page(browser, options));
     });
 
-    // The real terminal is given the keys of a line in one piece, and the line at its end, so
-    // that the program answers it before the next keys, as on the page.
+    // The real terminal is given the keys of a line in one piece, and once the line has ended,
+    // the program's answer is waited for before the next keys, as the page's comes before them.
     async function press(names, real) {
       let line = "";
       for (const name of names) {
@@ -122,6 +122,7 @@ for (const [where, options] of [["a desktop's", {}], ["a phone's", phone]]) {
         if (/[\r\x03\x04]$/.test(line)) {
           real.send(line);
           line = "";
+          await same_screens(page, real);
         }
       }
       if (line !== "") real.send(line);
