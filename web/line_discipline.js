@@ -1,6 +1,11 @@
 // What a terminal's line discipline does for a program that reads whole lines, as a console's
 // does in canonical mode: it echoes what is typed, edits the line until Enter, and only then
 // hands the line to the program. Typed-ahead lines and pasted ones queue up in order.
+//
+// The screen must always show exactly the line that Enter will send, also where the line wraps
+// onto more rows than one. Erasing writes "\b \b" for each cell that the erased characters
+// took; the terminal has to take a Backspace at the start of a wrapped row back to the end of
+// the row above, as tmux does and xterm.js does in its reverse-wraparound mode (DECSET 45).
 
 const encoder = new TextEncoder();
 
@@ -27,13 +32,15 @@ function escape_length(data, start) {
 
 export class LineDiscipline {
   /// `echo(text)` writes to the screen; `send(bytes)` gives the program input, as UTF-8;
-  /// `end()` ends its input; `interrupt()` stops it, as Ctrl-C does.
-  constructor({ echo, send, end, interrupt }) {
+  /// `end()` ends its input; `interrupt()` stops it, as Ctrl-C does. `cells(text)` is how many
+  /// cells of the screen the terminal gives `text`: one for each code point unless told.
+  constructor({ echo, send, end, interrupt, cells = (text) => [...text].length }) {
     this.echo = echo;
     this.send = send;
     this.end = end;
     this.interrupt = interrupt;
-    this.line = [];  // the characters of the line being typed, not yet sent
+    this.cells = cells;
+    this.line = [];  // the characters (code points) of the line being typed, not yet sent
   }
 
   /// Takes what the terminal sends for the keys pressed, a paste or a keyboard's composed text.
@@ -87,8 +94,19 @@ export class LineDiscipline {
 
   /// Removes the last `count` characters of the line, from the line and from the screen.
   erase(count) {
+    if (count === 0) return;
     const removed = this.line.splice(this.line.length - count, count);
-    const width = removed.reduce((sum, character) => sum + echo_of(character).length, 0);
-    this.echo("\b \b".repeat(width));
+    const width = this.cells(removed.map(echo_of).join(""));
+    if (width > 0) {
+      this.echo("\b \b".repeat(width));
+      return;
+    }
+    // A mark of no width of its own (an accent, a variation selector) is drawn in the cell of
+    // the character before it: that character is drawn again without it.
+    let base = this.line.length - 1;
+    while (base >= 0 && this.cells(echo_of(this.line[base])) === 0) --base;
+    if (base < 0) return;
+    const redrawn = this.line.slice(base).map(echo_of).join("");
+    this.echo("\b".repeat(this.cells(echo_of(this.line[base]))) + redrawn);
   }
 }

@@ -1,22 +1,31 @@
-// The page: one terminal, and in it one run of the program at a time. The program is the C++
-// one, compiled to WebAssembly (tarvelimo_module, loaded before this script, and web/program.js,
-// which compiles its WebAssembly once); the page only
-// connects its standard streams to the terminal, through a line discipline, and starts it
-// again when it has ended.
+// The page: one terminal, and in it one run of the program at a time (web/run.js). The program
+// is the C++ one, compiled to WebAssembly (tarvelimo_module, loaded before this script, on the
+// WebAssembly that web/program.js compiles once); the page only connects the terminal to the
+// run, and starts a run again when the last has ended.
 
-import { LineDiscipline } from "./line_discipline.js";
 import { CannotRun, start_program } from "./program.js";
+import { Run, interrupted_status } from "./run.js";
 
-/// The exit status that a shell reports for a program stopped by Ctrl-C (128 + SIGINT).
-const interrupted_status = 130;
-/// A console's columns where the page is wide enough, and the fewest that keep every line of the
-/// program on one row (its widest is 52 characters).
+/// A console's size where the page has room for it. Narrower, the text keeps a size that can be
+/// read on a phone and lines that do not fit wrap, as on a terminal of that width; shorter, the
+/// rows are fewer, down to the menu and its prompt, so that the status line and the button stay
+/// in sight.
 const widest_columns = 80;
-const fewest_columns = 56;
 const console_rows = 24;
+const fewest_rows = 10;
+const largest_font = 16;
+const smallest_font = 12;  // the least that phones' browsers (and Lighthouse) take as legible
+/// The terminal's own mode in which Backspace at the start of a wrapped row goes back to the end
+/// of the row above (DECSET 45), which the line discipline's erasing needs.
+const reverse_wraparound = "\x1b[?45h";
 
 const status_line = document.getElementById("status");
 const again_button = document.getElementById("again");
+const box = document.getElementById("terminal");
+// What xterm.js says to screen readers, in the page's language.
+Terminal.strings.promptLabel = "Masukan terminal";
+Terminal.strings.tooMuchOutput =
+  "Keluaran terlalu banyak untuk dibacakan; bacalah barisnya satu per satu";
 const terminal = new Terminal({
   cols: widest_columns,
   rows: console_rows,
@@ -26,10 +35,10 @@ const terminal = new Terminal({
 });
 
 // The state of the page, all of it: the run in progress, or the last one once it has ended;
-// whether xterm has taken the key last pressed itself (see the input listener below); and the
-// echo not yet written (see echo).
+// whether the text of the next input event is a phone keyboard's (see the input listener below);
+// and the echo not yet written (see echo).
 let run = null;
-let key_pressed = false;
+let phone_text = true;
 let held_echo = "";
 
 /// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
@@ -47,6 +56,18 @@ function write_held_echo() {
   terminal.write(text);
 }
 
+/// Writes the program's output, after the echo that came before it.
+function write(data) {
+  write_held_echo();
+  terminal.write(data);
+}
+
+/// How many cells of the screen xterm.js gives `text`, by its own count (which its fit addon
+/// reaches the same way; the version is pinned by package-lock.json).
+function cells(text) {
+  return terminal._core.unicodeService.getStringCellWidth(text);
+}
+
 /// The width of a cell of the terminal at `size` pixels, measured on the page's monospace font.
 function cell_width(size) {
   const probe = document.createElement("span");
@@ -60,148 +81,141 @@ function cell_width(size) {
   return width;
 }
 
-/// Fits the terminal to the page's width: 80 columns at 16 pixels where there is room; on a
-/// narrower screen, a smaller font, down to 8 pixels, so that at least 56 columns fit.
+/// Fits the terminal to the window: 80 columns at the largest font up to 16 pixels where they
+/// fit; on a narrower screen 12 pixels and the columns that fit. Its rows are those that leave
+/// the status line and the button above the window's bottom edge, 24 at most.
 function fit() {
-  const box = document.getElementById("terminal");
   const style = getComputedStyle(box);
   const width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const cell = cell_width(16) / 16;  // per pixel of font size
-  const size = Math.max(8, Math.min(16, Math.floor(width / (fewest_columns * cell))));
-  const columns = Math.min(widest_columns, Math.floor(width / (cell * size)));
+  const cell = cell_width(largest_font) / largest_font;  // per pixel of font size
+  const size = Math.max(smallest_font,
+    Math.min(largest_font, Math.floor(width / (widest_columns * cell))));
+  const columns = Math.max(1, Math.min(widest_columns, Math.floor(width / (cell * size))));
   terminal.options.fontSize = size;
-  terminal.resize(Math.max(fewest_columns, columns), console_rows);
+  terminal.resize(columns, terminal.rows);
+  const screen = box.querySelector(".xterm-screen").getBoundingClientRect();
+  const row_height = screen.height / terminal.rows;
+  // Below the rows: the box's padding, the bar and the page's margin under it.
+  const below = document.querySelector("main").getBoundingClientRect().bottom - screen.bottom;
+  const room = window.innerHeight - (screen.top + window.scrollY) - below;
+  const rows = Math.max(fewest_rows, Math.min(console_rows, Math.floor(room / row_height)));
+  terminal.resize(columns, rows);
+}
+
+/// Shows `text` on the status line; the bar below the terminal may have grown or shrunk.
+function show_status(text) {
+  status_line.textContent = text;
+  fit();
 }
 
 /// Starts a fresh run on a clear screen, as a new console window would: a new instance of the
-/// module, with nothing carried over from the last run.
-function start_run() {
-  const this_run = {
-    input: [],  // lines sent by the line discipline and not yet taken by the program
-    queued: 0,  // the bytes in them
-    input_ended: false,
-    wake: null,  // resolves the program's wait for input
-    over: false,
-  };
-  const is_current = () => run === this_run && !this_run.over;
-  const queued = () => (this_run.queued === 0 && this_run.input_ended ? -1 : this_run.queued);
-  const wake = () => {
-    if (this_run.wake === null) return;
-    this_run.wake(queued());
-    this_run.wake = null;
-  };
-  this_run.discipline = new LineDiscipline({
-    echo,
-    send: (bytes) => {
-      this_run.input.push(bytes);
-      this_run.queued += bytes.length;
-      wake();
-    },
-    end: () => {
-      this_run.input_ended = true;
-      wake();
-    },
-    interrupt: () => finish(this_run, interrupted_status),
-  });
-  run = this_run;
+/// module, with nothing carried over from the last run but `typed_ahead`, the keys that started
+/// it, which it takes as typed at its first prompt.
+function start_run(typed_ahead = "") {
+  run = new Run({ write, echo, finished: show_end, cells });
   write_held_echo();
   terminal.reset();
-  status_line.textContent = "Program berjalan.";
+  terminal.write(reverse_wraparound);
   again_button.hidden = true;
+  show_status("Program berjalan.");
   terminal.focus();
-
-  start_program({
-    // The program's standard streams (see src/platform_web.cpp).
-    tarvelimo_queued: queued,
-    tarvelimo_wait: () => new Promise((resolve) => {
-      this_run.wake = resolve;
-    }),
-    tarvelimo_take: (count) => take(this_run, count),
-    tarvelimo_write: (bytes) => {
-      if (!is_current()) return;
-      write_held_echo();
-      terminal.write(bytes);
-    },
-    // Standard error, which the program writes only when its surroundings fail.
-    printErr: (line) => {
-      if (!is_current()) return;
-      write_held_echo();
-      terminal.write(line + "\n");
-    },
-  })
-    .then((instance) => instance.ccall("main", "number", ["number", "number"], [0, 0],
-      { async: true }))
-    .then((status) => finish(this_run, status),
-      (error) => (error instanceof CannotRun ? cannot_run(this_run, error) : finish(this_run, 1)));
+  run.start(new_instance, typed_ahead);
 }
 
-/// The first `count` bytes of the run's input, taken from its queue.
-function take(this_run, count) {
-  const bytes = new Uint8Array(count);
-  let filled = 0;
-  while (filled < count) {
-    const piece = this_run.input[0];
-    const used = Math.min(piece.length, count - filled);
-    bytes.set(piece.subarray(0, used), filled);
-    filled += used;
-    if (used === piece.length) this_run.input.shift();
-    else this_run.input[0] = piece.subarray(used);
+/// Where a run gets its own instance of the module, given the run's imports.
+function new_instance(imports) {
+  return start_program(imports);
+}
+
+/// The page once a run has ended with `status`: Enter or the button starts again. Where the
+/// browser cannot run the program at all, the status line says why, and no button offers it.
+function show_end(status, failure) {
+  if (failure instanceof CannotRun) {
+    show_status(failure.message);
+    return;
   }
-  this_run.queued -= count;
-  return bytes;
-}
-
-/// Ends `this_run` with `status`: the page says so, and Enter or the button starts again. A run
-/// stopped by Ctrl-C is left waiting for input that never comes, and is dropped.
-function finish(this_run, status) {
-  if (this_run.over) return;
-  this_run.over = true;
-  status_line.textContent = status === interrupted_status
+  again_button.hidden = false;
+  show_status(status === interrupted_status
     ? `Program dihentikan dengan Ctrl-C (status keluar ${status}). ` +
       "Tekan Enter atau Mulai lagi untuk menjalankannya lagi."
     : `Program selesai dengan status keluar ${status}. ` +
-      "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.";
-  again_button.hidden = false;
+      "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.");
 }
 
-/// Ends `this_run` before it could start, where the browser cannot run the program: the status
-/// line says why, and nothing offers to start it again.
-function cannot_run(this_run, error) {
-  this_run.over = true;
-  status_line.textContent = error.message;
-  again_button.hidden = true;
+/// Copies the terminal's selection to the clipboard, as the browser's own copy does (xterm.js
+/// answers the copy event with the selection), and lets go of it.
+function copy_selection() {
+  document.execCommand("copy");
+  terminal.clearSelection();
+}
+
+/// The keys that the page takes before xterm.js, as browsers' terminals do: false leaves the key
+/// to the page and the browser.
+function key_for_terminal(event) {
+  if (event.key === "Tab") {
+    // Tab leaves the terminal for the button; while the button is hidden it has nowhere to go,
+    // and stays.
+    if (event.type === "keydown" && again_button.hidden) event.preventDefault();
+    return false;
+  }
+  if (event.type !== "keydown") return true;
+  // A phone keyboard's key: its text comes with the input event (see below).
+  if (event.keyCode === 229) return false;
+  if (!event.ctrlKey || event.altKey || event.metaKey) return true;
+  const key = event.key.toLowerCase();
+  // Ctrl+C copies where there is a selection and interrupts where there is none; Ctrl+Shift+C
+  // copies.
+  if (key === "c" && (event.shiftKey || terminal.hasSelection())) {
+    event.preventDefault();
+    copy_selection();
+    return false;
+  }
+  // Ctrl+V and Ctrl+Shift+V paste: the browser's paste, which xterm.js takes as typed.
+  return key !== "v";
+}
+
+/// What a keyboard's input event types, or "" where it types nothing that a terminal sends.
+function typed_by(event) {
+  if (event.inputType === "insertText") return event.data ?? "";
+  if (event.inputType === "insertLineBreak") return "\r";
+  if (event.inputType === "deleteContentBackward") return "\x7f";
+  return "";
 }
 
 terminal.onData((data) => {
-  if (!run.over) run.discipline.receive(data);
-  else if (data.includes("\r")) start_run();
+  if (!run.over) {
+    run.discipline.receive(data);
+  } else if (data.includes("\r")) {
+    // Enter starts again; text with a line end (a paste) is the new run's input as well.
+    start_run(data === "\r" ? "" : data);
+  }
 });
-// Tab leaves the terminal for the button, so that the page works with the keyboard alone.
-terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
-again_button.addEventListener("click", start_run);
-terminal.open(document.getElementById("terminal"));
+terminal.attachCustomKeyEventHandler(key_for_terminal);
+again_button.addEventListener("click", () => start_run());
+terminal.open(box);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
 // copy event with it).
 document.addEventListener("beforecopy", (event) => {
   if (terminal.hasSelection()) event.preventDefault();
 });
-// In screen-reader mode xterm leaves to the page the text that a phone's keyboard inserts with
-// no key press of its own (an input event alone): it is taken as typed. Text that follows a key
-// press is xterm's, which has sent it already.
-terminal.textarea.addEventListener("keydown", () => {
-  key_pressed = false;
+// In screen-reader mode xterm.js leaves to the page the text that a keyboard inserts with no key
+// of its own: a phone's keyboard sends keys so, with no key event (iOS) or with a keydown of 229
+// (Android), which xterm.js is told to leave alone. The text of a key that xterm.js took is
+// xterm's, which has sent it already, as is a composition's.
+terminal.textarea.addEventListener("keydown", (event) => {
+  phone_text = event.keyCode === 229;
 }, true);
-terminal.textarea.addEventListener("keypress", () => {
-  key_pressed = true;
+terminal.textarea.addEventListener("keyup", () => {
+  phone_text = true;
 }, true);
 terminal.textarea.addEventListener("input", (event) => {
-  if (!key_pressed && event.inputType === "insertText" && event.data && !event.isComposing) {
-    terminal.input(event.data);
+  if (phone_text && !event.isComposing) {
+    const typed = typed_by(event);
+    if (typed !== "") terminal.input(typed);
   }
-  key_pressed = false;
+  phone_text = true;
 });
-fit();
 window.addEventListener("resize", fit);
 
 // Served over HTTP(S), the page can be installed and kept for use offline; opened from disk it

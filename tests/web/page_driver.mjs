@@ -78,7 +78,7 @@ export async function open_page(browser, { url = page_url, offline = true, ...op
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(url);
-  await wait_for_screen(page, "Masukkan pilihan : ");
+  await wait_for_screen(page, "Masukkan pilihan : ", 10000);
   return { context, page, errors };
 }
 
@@ -96,16 +96,25 @@ export function screen(page) {
   });
 }
 
-/// Waits until the screen holds `text`.
-export async function wait_for_screen(page, text, timeout = 10000) {
-  await page.waitForFunction((wanted) => {
-    const { terminal } = globalThis.tarvelimo;
-    const buffer = terminal.buffer.active;
-    for (let row = 0; row < terminal.rows; ++row) {
-      if (buffer.getLine(buffer.baseY + row)?.translateToString(true).includes(wanted)) return true;
-    }
-    return false;
-  }, text, { timeout });
+/// Waits until the screen holds `text`; fails with the screen when it does not within `timeout`
+/// milliseconds.
+export async function wait_for_screen(page, text, timeout = 5000) {
+  try {
+    await page.waitForFunction((wanted) => {
+      const terminal = globalThis.tarvelimo?.terminal;
+      const buffer = terminal?.buffer.active;
+      for (let row = 0; row < (terminal?.rows ?? 0); ++row) {
+        if (buffer.getLine(buffer.baseY + row)?.translateToString(true).includes(wanted)) {
+          return true;
+        }
+      }
+      return false;
+    }, text, { timeout });
+  } catch (error) {
+    const shown = await within(screen(page), 2, "the screen's text").catch(() => "(not readable)");
+    throw new Error(`the screen did not show ${JSON.stringify(text)} within ${timeout / 1000} s; ` +
+      `it shows:\n${shown}`, { cause: error });
+  }
 }
 
 /// Starts keeping, afresh, what the program writes to its standard output: its bytes as they
@@ -135,10 +144,16 @@ export async function kept_writes(page) {
   return pieces.map((piece) => Buffer.from(piece).toString("latin1"));
 }
 
-/// Waits until the run has ended, and gives the exit status that the page shows.
-export async function exit_status(page, timeout = 30000) {
+/// Waits until the run has ended, and gives the exit status that the page shows; fails when the
+/// run has not ended within `timeout` milliseconds.
+export async function exit_status(page, timeout = 5000) {
   const status = page.locator("#status");
-  await status.filter({ hasText: "status keluar" }).waitFor({ timeout });
+  try {
+    await status.filter({ hasText: "status keluar" }).waitFor({ timeout });
+  } catch (error) {
+    throw new Error(`the run did not end within ${timeout / 1000} s; the status line says ` +
+      JSON.stringify(await status.textContent()), { cause: error });
+  }
   return Number(/status keluar (\d+)/.exec(await status.textContent())[1]);
 }
 
@@ -156,4 +171,42 @@ export function pipe_in(page, bytes) {
     discipline.send(Uint8Array.from(data));
     discipline.end();
   }, [...bytes]);
+}
+
+/// Resolves as `promise` does, or fails after `seconds`, saying that it waited for `what`.
+export function within(promise, seconds, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`waited ${seconds} s for ${what}`)), seconds * 1000);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// The pages that once failed to start a fresh run, and how: a suite that shares a page fails its
+// later tests at once, rather than waiting again for a page that does not answer.
+const broken_pages = new WeakMap();
+
+/// Starts a fresh run, by Enter once the last one has ended (by Ctrl-C if it has not), and keeps
+/// its output.
+export async function fresh_run(page) {
+  if (broken_pages.has(page)) {
+    throw new Error(`the page failed to start a fresh run before: ${broken_pages.get(page)}`);
+  }
+  try {
+    const again = page.locator("#again");
+    if (await again.isHidden()) await type_in(page, "\x03");
+    await again.waitFor({ timeout: 5000 }).catch((error) => {
+      throw new Error("the button Mulai lagi was not shown within 5 s", { cause: error });
+    });
+    await keep_output(page);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("again").hidden, null,
+      { timeout: 5000 }).catch((error) => {
+      throw new Error("Enter did not start a fresh run within 5 s", { cause: error });
+    });
+    await wait_for_screen(page, "Masukkan pilihan : ");
+  } catch (error) {
+    broken_pages.set(page, error.message);
+    throw error;
+  }
 }

@@ -1,26 +1,23 @@
 // The page in a real browser: Debian's Chromium, headless, offline. The program in the page must
-// write every transcript's bytes, and the page must behave as a terminal does; a real terminal
-// (tmux, running the native program) is the oracle for what the screen shows.
+// write every transcript's bytes; it starts again as a new console would; it speaks to every
+// reader; and it opens with no network. Its keys are tested in keys_test.mjs, its size on every
+// screen in layout_test.mjs.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web and a native build)
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { createServer } from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, keep_output, kept_output, kept_writes, lacks, launch, open_page, page_url, phone,
-  pipe_in, screen, source_dir, type_in, wait_for_screen, web_build,
+  exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch, open_page,
+  page_url, pipe_in, screen, source_dir, type_in, wait_for_screen, web_build, within,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
 const sessions = readdirSync(transcripts).filter((name) => name.endsWith(".in"))
   .map((name) => name.slice(0, -3)).sort();
-/// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
-const native = path.resolve(
-  process.env.TARVELIMO_NATIVE ?? `${source_dir}/build/release/tarvelimo`);
 
 /// The transcript of `name` as a terminal receives it. The transcripts are what a pipe gets;
 /// where standard output is a terminal, as in the page, the program clears it before each
@@ -40,21 +37,14 @@ function keys_typing(input) {
   return input.replaceAll("\n", "\r") + (input === "" || input.endsWith("\n") ? "\x04" : "\x04\x04");
 }
 
-/// Starts a fresh run, by Enter once the last one has ended (by Ctrl-C if it has not), and keeps
-/// its output.
-async function fresh_run(page) {
-  if (await page.locator("#again").isHidden()) await type_in(page, "\x03");
-  await page.locator("#again").waitFor();
-  await keep_output(page);
-  await page.keyboard.press("Enter");
-  await wait_for_screen(page, "Masukkan pilihan : ");
-}
-
 let browser;
 before(async () => {
   browser = await launch();
+  // A page that never answers fails every test here, at once.
+  const { context } = await open_page(browser);
+  await context.close();
 });
-after(() => browser.close());
+after(() => browser?.close());
 
 describe("every transcript session through the page", () => {
   let page;
@@ -97,133 +87,39 @@ test("input typed ahead costs no wait: only the first prompt, which waited, goes
     assert.deepEqual(errors, []);
   });
 
-/// A real terminal: the native program in tmux, 80 by 24 as the page's terminal.
-class RealTerminal {
-  constructor() {
-    this.socket = `tarvelimo-page-test-${process.pid}`;
-    // The pane stays once the program has ended, with its last screen.
-    this.tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "24",
-      `${native.replaceAll(" ", "\\ ")}; exec sleep 600`);
-  }
-  tmux(...words) {
-    return execFileSync("tmux", ["-L", this.socket, ...words], { encoding: "utf8" });
-  }
-  /// Sends `data` as the keys of a terminal send it.
-  send(data) {
-    const hex = [...Buffer.from(data, "utf8")].map((byte) => byte.toString(16).padStart(2, "0"));
-    this.tmux("send-keys", "-t", "t", "-H", ...hex);
-  }
-  screen() {
-    return this.tmux("capture-pane", "-p", "-t", "t").split("\n").map((row) => row.trimEnd())
-      .join("\n").replace(/\n+$/, "");
-  }
-  close() {
-    this.tmux("kill-server");
-  }
-}
-
-/// Waits until the page's screen is the real terminal's; fails with both when it does not
-/// become so.
-async function same_screens(page, real) {
-  for (let tries = 0; tries < 50; ++tries) {
-    if (await screen(page) === real.screen()) return;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  assert.equal(await screen(page), real.screen());
-}
-
-// What each key sends, as xterm.js and a terminal send it, and its name for a real key press.
-const keys = {
-  Enter: "\r", Backspace: "\x7f", "Control+U": "\x15", "Control+D": "\x04", "Control+C": "\x03",
+/// What the status line says once a run has ended with an exit status.
+const end_status = {
+  0: "Program selesai dengan status keluar 0. " +
+    "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.",
+  130: "Program dihentikan dengan Ctrl-C (status keluar 130). " +
+    "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.",
 };
-// A console's line discipline echoes these as ^[[D and the like and passes them on, where the
-// program reads them as a wrong answer; the page ignores them, and the real terminal is not
-// given them.
-const ignored = new Set(["ArrowLeft", "ArrowUp", "F2", "Home"]);
-
-// Each case's steps are keys pressed on the page one by one (a string is its characters), or
-// text given in one piece: pasted, or typed ahead of the prompts that it answers. After each
-// step the screens must be the same. A case that ends the run names the status it ends with.
-const terminal_cases = [
-  { name: "a session typed key by key",
-    steps: [["A", "Enter", "1", "0", "Enter", "x", "Enter", "y", "Enter", "E", "Enter"],
-      [..."ff", "Enter", ..."D", "Enter", ..."FF", "Enter", "n", "Enter"]] },
-  { name: "Backspace", steps: [["A", "Enter"], ["1", "2", "x"], ["Backspace"], ["Enter"]] },
-  { name: "Ctrl-U", steps: [["D", "Enter"], [..."123"], ["Control+U"], ["F", "F", "Enter"]] },
-  { name: "Ctrl-D in mid-line sends the line without its end",
-    steps: [["B", "Control+D"], ["1", "0", "1", "Control+D"], ["Enter"]] },
-  { name: "arrow and function keys are ignored",
-    steps: [["A", "ArrowLeft", "ArrowUp", "F2", "Home", "Enter"], ["7", "Enter"]] },
-  { name: "a paste of several lines", steps: [{ paste: "A\n10\ny\nB\n101\n" }] },
-  { name: "type-ahead", steps: [{ ahead: "C\r17\rx\ry\rD\r" }] },
-  { name: "Ctrl-D at the start of a line ends the input",
-    steps: [["A", "Enter"]], end: ["Control+D"], status: 0 },
-  { name: "Ctrl-C ends the run as an interrupt", steps: [["A", "Enter", "1", "2"]],
-    end: ["Control+C"], status: 130, shows: "12^C" },
-];
-
-describe("the screen is a real terminal's", () => {
-  let page;
-  before(async () => {
-    ({ page } = await open_page(browser));
-  });
-
-  async function press(names, real) {
-    for (const name of names) {
-      await page.keyboard.press(name);
-      if (!ignored.has(name)) real.send(keys[name] ?? name);
-    }
-  }
-
-  for (const { name, steps, end, status, shows } of terminal_cases) {
-    test(name, async () => {
-      await fresh_run(page);
-      const real = new RealTerminal();
-      try {
-        await same_screens(page, real);
-        for (const step of steps) {
-          if (step.paste) {
-            await page.evaluate((text) => globalThis.tarvelimo.terminal.paste(text), step.paste);
-            real.send(step.paste.replaceAll("\n", "\r"));  // xterm.js sends a pasted line end as CR
-          } else if (step.ahead) {
-            await type_in(page, step.ahead);
-            real.send(step.ahead);
-          } else {
-            await press(step, real);
-          }
-          await same_screens(page, real);
-        }
-      } finally {
-        real.close();
-      }
-      if (end === undefined) return;
-      for (const key of end) await page.keyboard.press(key);
-      assert.equal(await exit_status(page), status);
-      if (shows) assert.ok((await screen(page)).includes(shows), `the screen shows ${shows}`);
-    });
-  }
-});
 
 describe("starting again", () => {
   test("a fresh run on a clear screen, from Enter or the button, with nothing carried over",
     async () => {
       const { page, errors } = await open_page(browser);
+      const status_line = () => page.locator("#status").textContent();
+      const same_run = (old) => page.evaluate((run) => globalThis.tarvelimo.run() === run, old);
       const first_run = await page.evaluateHandle(() => globalThis.tarvelimo.run());
       // Input typed ahead and not read when Ctrl-C stops the run must not reach the next one.
       await type_in(page, "A\r");
       await page.keyboard.press("Control+C");
       assert.equal(await exit_status(page), 130);
-      assert.match(await page.locator("#status").textContent(), /Ctrl-C/);
+      assert.equal(await status_line(), end_status[130]);
+      // Only Enter starts again.
+      for (const key of ["x", "Space", "Backspace", "Control+D"]) await page.keyboard.press(key);
+      assert.equal(await same_run(first_run), true, "a key other than Enter started a run");
       await page.keyboard.press("Enter");
       await wait_for_screen(page, "Masukkan pilihan : ");
-      assert.equal(await page.evaluate((old) => globalThis.tarvelimo.run() !== old, first_run),
-        true);
+      assert.equal(await same_run(first_run), false);
+      assert.equal(await status_line(), "Program berjalan.");
       assert.doesNotMatch(await screen(page), /\^C/);
       await type_in(page, "n\r");  // a wrong code here, as no number was asked for
       await wait_for_screen(page, "Kode yang Anda masukkan salah!!");
       await type_in(page, "\x04");
       assert.equal(await exit_status(page), 0);
-      assert.match(await page.locator("#status").textContent(), /selesai dengan status keluar 0/);
+      assert.equal(await status_line(), end_status[0]);
       // With the keyboard alone: Tab leaves the terminal for the button, Enter presses it.
       await page.keyboard.press("Tab");
       assert.equal(await page.evaluate(() => document.activeElement.id), "again");
@@ -233,56 +129,18 @@ describe("starting again", () => {
       assert.equal((await screen(page)).split("\n")[0], "Program Tarvelimo");
       assert.deepEqual(errors, []);
     });
-});
 
-describe("on a phone", () => {
-  let page;
-  let errors;
-  before(async () => {
-    ({ page, errors } = await open_page(browser, phone));
+  test("text pasted once the run has ended is the input of the run that it starts", async () => {
+    const { page, errors } = await open_page(browser);
+    await type_in(page, "\x04");
+    assert.equal(await exit_status(page), 0);
+    await keep_output(page);
+    await page.evaluate(() => globalThis.tarvelimo.terminal.paste("D\nFF\nn\n"));
+    await wait_for_screen(page, "Hasil desimal      : 255");
+    assert.equal(await exit_status(page), 0);
+    assert.equal(await kept_output(page), as_terminal_gets("hexadecimal"));
+    assert.deepEqual(errors, []);
   });
-  after(() => assert.deepEqual(errors, []));
-
-  test("360 pixels portrait: no sideways scrolling, and 56 columns or more",
-    { skip: lacks("phone_width") }, async () => {
-      const layout = await page.evaluate(() => ({
-        page_width: document.documentElement.scrollWidth,
-        terminal_right: document.querySelector(".xterm-screen").getBoundingClientRect().right,
-        columns: globalThis.tarvelimo.terminal.cols,
-      }));
-      assert.ok(layout.page_width <= 360, `the page is ${layout.page_width} pixels wide`);
-      assert.ok(layout.terminal_right <= 360, `the terminal ends at ${layout.terminal_right}`);
-      assert.ok(layout.columns >= 56, `${layout.columns} columns`);
-    });
-
-  test("a tap brings the keyboard", { skip: lacks("touch") }, async () => {
-    await page.evaluate(() => document.activeElement.blur());
-    await page.tap("#terminal");
-    assert.equal(await page.evaluate(() => document.activeElement.className),
-      "xterm-helper-textarea");
-  });
-
-  test("a keyboard with suggestions composes a word and then commits it: the word answers",
-    { skip: lacks("cdp") }, async () => {
-      await fresh_run(page);
-      const cdp = await page.context().newCDPSession(page);
-      await cdp.send("Input.imeSetComposition", { text: "d", selectionStart: 1, selectionEnd: 1 });
-      await cdp.send("Input.insertText", { text: "d" });
-      await page.keyboard.press("Enter");
-      await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
-    });
-
-  test("plain text from an on-screen keyboard, with no key events, answers the prompts",
-    async () => {
-      await fresh_run(page);
-      await page.keyboard.insertText("D");
-      await page.keyboard.press("Enter");
-      await page.keyboard.insertText("7FFFFFFF");
-      await page.keyboard.press("Enter");
-      await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
-      // The widest line that the program writes stays on one row.
-      assert.match(await screen(page), /^Hasil biner {8}: 1{31}$/m);
-    });
 });
 
 /// The contrast ratio of two CSS colours "rgb(r, g, b)", as WCAG defines it.
@@ -304,10 +162,12 @@ describe("for every reader", () => {
     const { page } = await open_page(browser);
     assert.equal(await page.getAttribute("html", "lang"), "id");
     assert.equal(await page.title(), "Tarvelimo");
+    assert.equal(await page.getAttribute(".xterm-helper-textarea", "aria-label"),
+      "Masukan terminal");
     await page.waitForFunction(() => document.querySelector(".xterm-accessibility-tree")
-      ?.textContent.includes("Masukkan pilihan"));
+      ?.textContent.includes("Masukkan pilihan"), null, { timeout: 5000 });
     await type_in(page, "\x04");
-    await page.locator("#again").waitFor();
+    assert.equal(await exit_status(page), 0);
     const colours = await page.evaluate(() => {
       const style = (selector) => getComputedStyle(document.querySelector(selector));
       const { theme } = globalThis.tarvelimo.terminal.options;
@@ -354,10 +214,13 @@ describe("offline", () => {
         }
       });
       await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      // A test that fails must not be kept running by the server: its sockets end with the browser.
+      server.unref();
       const url = `http://127.0.0.1:${server.address().port}/`;
       const { context, page } = await open_page(browser, { url, offline: false });
       try {
-        await page.evaluate(() => navigator.serviceWorker.ready);
+        await within(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 10,
+          "the service worker to be ready");
         const manifest = await page.evaluate(async () => {
           const link = document.querySelector("link[rel=manifest]");
           return (await fetch(link.href)).json();
@@ -371,6 +234,7 @@ describe("offline", () => {
           assert.deepEqual(installabilityErrors.map((error) => error.errorId)
             .filter((id) => id !== "in-incognito"), []);
         }
+        server.closeAllConnections();
         await new Promise((resolve) => server.close(resolve));
         await context.setOffline(true);
         await page.reload();

@@ -1,0 +1,290 @@
+// The keys on the page in a real browser: the screen that the editing keys leave, against a
+// real terminal's (tmux, running the native program) at a desktop's width and a phone's, where
+// long lines wrap; every kind of keyboard typing each character once; the clipboard's keys; Tab.
+// Usage: node --test tests/web/  (after cmake --workflow --preset web and a native build)
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import {
+  exit_status, fresh_run, lacks, launch, open_page, phone, screen, source_dir, type_in,
+  wait_for_screen,
+} from "./page_driver.mjs";
+
+/// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
+const native = path.resolve(
+  process.env.TARVELIMO_NATIVE ?? `${source_dir}/build/release/tarvelimo`);
+
+let browser;
+before(async () => {
+  browser = await launch();
+  // A page that never answers fails every test here, at once.
+  const { context } = await open_page(browser);
+  await context.close();
+});
+after(() => browser?.close());
+
+/// A real terminal: the native program in tmux, of the page's terminal's size, in UTF-8.
+class RealTerminal {
+  constructor(columns, rows) {
+    this.socket = `tarvelimo-page-test-${process.pid}`;
+    // The pane stays once the program has ended, with its last screen.
+    this.tmux("new-session", "-d", "-s", "t", "-x", `${columns}`, "-y", `${rows}`,
+      `${native.replaceAll(" ", "\\ ")}; exec sleep 600`);
+  }
+  tmux(...words) {
+    return execFileSync("tmux", ["-L", this.socket, ...words],
+      { encoding: "utf8", env: { ...process.env, LC_ALL: "C.UTF-8" } });
+  }
+  /// Sends `data` as the keys of a terminal send it.
+  send(data) {
+    const hex = [...Buffer.from(data, "utf8")].map((byte) => byte.toString(16).padStart(2, "0"));
+    this.tmux("send-keys", "-t", "t", "-H", ...hex);
+  }
+  screen() {
+    return this.tmux("capture-pane", "-p", "-t", "t").split("\n").map((row) => row.trimEnd())
+      .join("\n").replace(/\n+$/, "");
+  }
+  close() {
+    this.tmux("kill-server");
+  }
+}
+
+/// Waits until the page's screen is the real terminal's; fails with both when it does not
+/// become so within 5 seconds.
+async function same_screens(page, real) {
+  for (let tries = 0; tries < 50; ++tries) {
+    if (await screen(page) === real.screen()) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(await screen(page), real.screen());
+}
+
+// What each key sends, as xterm.js and a terminal send it, and its name for a real key press.
+const keys = {
+  Enter: "\r", Backspace: "\x7f", "Control+U": "\x15", "Control+D": "\x04", "Control+C": "\x03",
+};
+// A console's line discipline echoes these as ^[[D and the like and passes them on, where the
+// program reads them as a wrong answer; the page ignores them, and the real terminal is not
+// given them.
+const ignored = new Set(["ArrowLeft", "ArrowUp", "F2", "Home"]);
+
+const repeated = (key, count) => Array(count).fill(key);
+const hundred_digits = [..."1234567890".repeat(10)];
+
+// Each case's steps are keys pressed on the page one by one (a string is its characters), or
+// text given in one piece: pasted, or typed ahead of the prompts that it answers. After each
+// step the screens must be the same. A case that ends the run names the status it ends with.
+const terminal_cases = [
+  { name: "a session typed key by key",
+    steps: [["A", "Enter", "1", "0", "Enter", "x", "Enter", "y", "Enter", "E", "Enter"],
+      [..."ff", "Enter", ..."D", "Enter", ..."FF", "Enter", "n", "Enter"]] },
+  { name: "Backspace", steps: [["A", "Enter"], ["1", "2", "x"], ["Backspace"], ["Enter"]] },
+  { name: "Ctrl-U", steps: [["D", "Enter"], [..."123"], ["Control+U"], ["F", "F", "Enter"]] },
+  { name: "Ctrl-D in mid-line sends the line without its end",
+    steps: [["B", "Control+D"], ["1", "0", "1", "Control+D"], ["Enter"]] },
+  { name: "arrow and function keys are ignored",
+    steps: [["A", "ArrowLeft", "ArrowUp", "F2", "Home", "Enter"], ["7", "Enter"]] },
+  { name: "Backspace back across a wrapped row: the widest binary number and a typo",
+    steps: [["B", "Enter"], [..."1".repeat(31), "0"], repeated("Backspace", 10), ["Enter"]] },
+  { name: "a hundred digits erased by a hundred Backspaces",
+    steps: [["A", "Enter"], hundred_digits, repeated("Backspace", 100), ["7", "Enter"]] },
+  { name: "a hundred digits erased by Ctrl-U",
+    steps: [["A", "Enter"], hundred_digits, ["Control+U"], ["7", "Enter"]] },
+  { name: "a character outside the BMP erased by one Backspace",
+    steps: [["A", "Enter"], { ahead: "1𝟙" }, ["Backspace"], ["Enter"]] },
+  { name: "a paste of several lines", steps: [{ paste: "A\n10\ny\nB\n101\n" }] },
+  { name: "type-ahead", steps: [{ ahead: "C\r17\rx\ry\rD\r" }] },
+  { name: "Ctrl-D at the start of a line ends the input",
+    steps: [["A", "Enter"]], end: ["Control+D"], status: 0 },
+  { name: "Ctrl-C ends the run as an interrupt", steps: [["A", "Enter", "1", "2"]],
+    end: ["Control+C"], status: 130, shows: /^Masukkan bilangan desimal {6}: 12\^C$/m },
+];
+
+for (const [where, options] of [["a desktop's", {}], ["a phone's", phone]]) {
+  describe(`the screen is a real terminal's, at ${where} width`, () => {
+    let page;
+    before(async () => {
+      ({ page } = await open_page(browser, options));
+    });
+
+    // The real terminal is given the keys of a line in one piece, and once the line has ended,
+    // the program's answer is waited for before the next keys, as the page's comes before them.
+    async function press(names, real) {
+      let line = "";
+      for (const name of names) {
+        await page.keyboard.press(name);
+        if (!ignored.has(name)) line += keys[name] ?? name;
+        if (/[\r\x03\x04]$/.test(line)) {
+          real.send(line);
+          line = "";
+          await same_screens(page, real);
+        }
+      }
+      if (line !== "") real.send(line);
+    }
+
+    for (const { name, steps, end, status, shows } of terminal_cases) {
+      test(name, async () => {
+        await fresh_run(page);
+        const size = await page.evaluate(() => {
+          const { terminal } = globalThis.tarvelimo;
+          return [terminal.cols, terminal.rows];
+        });
+        const real = new RealTerminal(...size);
+        try {
+          await same_screens(page, real);
+          for (const step of steps) {
+            if (step.paste) {
+              await page.evaluate((text) => globalThis.tarvelimo.terminal.paste(text), step.paste);
+              // xterm.js sends a pasted line end as CR
+              real.send(step.paste.replaceAll("\n", "\r"));
+            } else if (step.ahead) {
+              await type_in(page, step.ahead);
+              real.send(step.ahead);
+            } else {
+              await press(step, real);
+            }
+            await same_screens(page, real);
+          }
+        } finally {
+          real.close();
+        }
+        if (end === undefined) return;
+        for (const key of end) await page.keyboard.press(key);
+        assert.equal(await exit_status(page), status);
+        if (shows) assert.match(await screen(page), shows);
+      });
+    }
+  });
+}
+
+test("an accent typed on its own and erased leaves its letter on the screen, as in the line",
+  async () => {
+    // A real terminal's line discipline erases a cell for the accent, and the letter with it.
+    const { page, context } = await open_page(browser);
+    await type_in(page, "A\r");
+    await wait_for_screen(page, "Masukkan bilangan desimal      : ");
+    await type_in(page, "1e\u0301");
+    await wait_for_screen(page, "Masukkan bilangan desimal      : 1e\u0301");
+    await page.keyboard.press("Backspace");
+    await page.waitForFunction(() => globalThis.tarvelimo.run().discipline.line.length === 2,
+      null, { timeout: 5000 });
+    assert.equal((await screen(page)).split("\n").at(-1), "Masukkan bilangan desimal      : 1e");
+    await context.close();
+  });
+
+/// Whether the browser's driver speaks Chromium's DevTools protocol, which only Chromium has.
+const has_devtools_protocol = (context) => typeof context.newCDPSession === "function";
+
+/// Sends a key with key code 229, as Android's keyboards do, by Chromium's DevTools protocol.
+function key_229(cdp, type) {
+  return cdp.send("Input.dispatchKeyEvent", { type, windowsVirtualKeyCode: 229,
+    nativeVirtualKeyCode: 229, key: "Unidentified", code: "" });
+}
+
+// How each keyboard sends a character: a hardware keyboard its key; iOS's keyboard the text
+// alone, with no key event; Android's keyboards a key of code 229 and then the text, or with
+// the text composed first (as with suggestions). Android's go by Chromium's DevTools protocol.
+const keyboards = [
+  ["a hardware keyboard", (page, character) => page.keyboard.press(character)],
+  ["iOS's keyboard, text alone", (page, character) => page.keyboard.insertText(character)],
+  ["Android's keyboard, key 229 and text", async (page, character, cdp) => {
+    await key_229(cdp, "rawKeyDown");
+    await cdp.send("Input.insertText", { text: character });
+    await key_229(cdp, "keyUp");
+  }, "cdp"],
+  ["Android's keyboard, key 229, a composition and its text", async (page, character, cdp) => {
+    await key_229(cdp, "rawKeyDown");
+    await cdp.send("Input.imeSetComposition", { text: character, selectionStart: 1,
+      selectionEnd: 1 });
+    await cdp.send("Input.insertText", { text: character });
+    await key_229(cdp, "keyUp");
+  }, "cdp"],
+];
+
+describe("every keyboard types each character once", () => {
+  for (const [name, type, needs] of keyboards) {
+    test(name, async (t) => {
+      const { page, context } = await open_page(browser, phone);
+      if (needs === "cdp" && !has_devtools_protocol(context)) {
+        t.skip("needs Chromium's DevTools protocol");
+        return;
+      }
+      const cdp = needs === "cdp" ? await context.newCDPSession(page) : null;
+      // Where the driver has no touch, a click stands for the tap.
+      if (lacks("touch")) await page.locator("#terminal").click();
+      else await page.tap("#terminal");
+      assert.equal(await page.evaluate(() => document.activeElement.className),
+        "xterm-helper-textarea", "a tap on the terminal brings the keyboard");
+      // Each character's echo is waited for before the next key, as a person looks.
+      for (const [text, prompt] of [["D", "Masukkan pilihan : "],
+        ["7F", "Masukkan bilangan heksadesimal : "]]) {
+        await wait_for_screen(page, prompt);
+        for (let typed = 1; typed <= text.length; ++typed) {
+          await type(page, text[typed - 1], cdp);
+          await wait_for_screen(page, prompt + text.slice(0, typed));
+        }
+        await page.keyboard.press("Enter");
+      }
+      await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
+      const rows = (await screen(page)).split("\n");
+      for (const row of ["Masukkan pilihan : D", "Masukkan bilangan heksadesimal : 7F",
+        "Hasil desimal      : 127"]) {
+        assert.ok(rows.includes(row), `a row ${JSON.stringify(row)} in:\n${rows.join("\n")}`);
+      }
+      await context.close();
+    });
+  }
+});
+
+describe("the clipboard's keys, as in a browser's terminal", () => {
+  test("Ctrl+C copies a selection and interrupts without one; Ctrl+Shift+C copies; " +
+    "Ctrl+V and Ctrl+Shift+V paste", async () => {
+    const { page, context } = await open_page(browser);
+    // What is copied, as the copy event gives it to the clipboard.
+    await page.evaluate(() => {
+      globalThis.copied = [];
+      document.addEventListener("copy", (event) => {
+        globalThis.copied.push(event.clipboardData.getData("text/plain"));
+      });
+    });
+    const select = (column, row, length) => page.evaluate(([c, r, l]) => {
+      const { terminal } = globalThis.tarvelimo;
+      terminal.select(c, terminal.buffer.active.baseY + r, l);
+    }, [column, row, length]);
+    const copied = () => page.evaluate(() => globalThis.copied);
+
+    await select(0, 5, 1);  // the D of the menu's line "D = Heksadesimal ke ..."
+    await page.keyboard.press("Control+C");
+    assert.deepEqual(await copied(), ["D"]);
+    assert.equal(await page.locator("#status").textContent(), "Program berjalan.");
+    await page.keyboard.press("Control+V");
+    await wait_for_screen(page, "Masukkan pilihan : D");
+    await page.keyboard.press("Enter");
+    await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
+
+    await select(20, 5, 5);  // "Biner" on the same line: Ctrl+Shift+C copies it
+    await page.keyboard.press("Control+Shift+C");
+    assert.deepEqual(await copied(), ["D", "Biner"]);
+    await page.keyboard.press("Control+Shift+V");
+    await wait_for_screen(page, "Masukkan bilangan heksadesimal : Biner");
+    // The selection is let go once copied: Ctrl+C interrupts again.
+    await page.keyboard.press("Control+C");
+    assert.equal(await exit_status(page), 130);
+    assert.deepEqual(await copied(), ["D", "Biner"]);
+    await context.close();
+  });
+});
+
+test("Tab while the program runs leaves the keys with the terminal", async () => {
+  const { page, context } = await open_page(browser);
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.className),
+    "xterm-helper-textarea");
+  await page.keyboard.press("A");
+  await wait_for_screen(page, "Masukkan pilihan : A");
+  await context.close();
+});

@@ -1,0 +1,106 @@
+// A run of the program in the page, alone in Node: its input queue, the program's wait, take
+// and finish, with a stand-in for the module that reads as the program's standard input does.
+
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import { Run, interrupted_status } from "../../web/run.js";
+
+const encoder = new TextEncoder();
+const text_of = (data) => (typeof data === "string" ? data : new TextDecoder().decode(data));
+
+/// A run whose output and end are kept: `shown` is everything written, in order.
+function kept_run() {
+  const kept = { shown: [], ends: [] };
+  kept.run = new Run({
+    write: (data) => kept.shown.push(text_of(data)),
+    finished: (status) => kept.ends.push(status),
+  });
+  return kept;
+}
+
+/// A stand-in for the module: its main writes "? ", reads as src/streams/streams_web.cpp does
+/// (what is queued, or a wait when nothing is), writes back what it took, and at the end of its
+/// input exits with 7.
+function echoing_module({ tarvelimo_queued, tarvelimo_wait, tarvelimo_take, tarvelimo_write }) {
+  const main = async () => {
+    for (;;) {
+      tarvelimo_write(encoder.encode("? "));
+      let queued = tarvelimo_queued();
+      if (queued === 0) queued = await tarvelimo_wait();
+      if (queued < 0) return 7;
+      tarvelimo_write(tarvelimo_take(queued));
+    }
+  };
+  return Promise.resolve({ ccall: (name) => (name === "main" ? main() : undefined) });
+}
+
+/// Resolves once the event loop has run what is pending (the program's awaits among it).
+const settled = () => new Promise((resolve) => setImmediate(resolve));
+
+test("input queued in pieces is taken in order, across and within its pieces", () => {
+  const { run } = kept_run();
+  run.pass(encoder.encode("A\n"));
+  run.pass(encoder.encode("10\n"));
+  assert.equal(run.queued(), 5);
+  assert.equal(text_of(run.take(3)), "A\n1");
+  assert.equal(run.queued(), 2);
+  run.end_input();
+  assert.equal(text_of(run.take(2)), "0\n");
+  assert.equal(run.queued(), -1);
+});
+
+test("a wait lasts until input comes, or its end", async () => {
+  const { run } = kept_run();
+  let woken = null;
+  run.wait().then((queued) => { woken = queued; });
+  run.discipline.receive("12");
+  await settled();
+  assert.equal(woken, null, "a line not yet ended is not input");
+  run.discipline.receive("\r");
+  await settled();
+  assert.equal(woken, 3);
+  run.take(3);
+  const at_end = run.wait();
+  run.discipline.receive("\x04");
+  assert.equal(await at_end, -1);
+  assert.equal(await run.wait(), -1, "input stays ended");
+});
+
+test("a run of the module: its output and the echo in order, and its exit status", async () => {
+  const kept = kept_run();
+  const started = kept.run.start(echoing_module);
+  await settled();
+  kept.run.discipline.receive("ab\r");
+  await settled();
+  kept.run.discipline.receive("\x04");
+  await started;
+  assert.equal(kept.shown.join(""), "? ab\r\nab\n? ");
+  assert.deepEqual(kept.ends, [7]);
+});
+
+test("keys typed before the run started are taken at its first prompt", async () => {
+  const kept = kept_run();
+  await kept.run.start(echoing_module, "D\rFF\r\x04");
+  assert.equal(kept.shown.join(""), "? D\r\nFF\r\nD\n? FF\n? ");
+  assert.deepEqual(kept.ends, [7]);
+});
+
+test("Ctrl-C ends the run once, with 130; what the program would write then is not shown",
+  async () => {
+    const kept = kept_run();
+    const imports = kept.run.imports();
+    kept.run.discipline.receive("12\x03");
+    imports.tarvelimo_write(encoder.encode("late"));
+    imports.printErr("late");
+    kept.run.finish(0);
+    assert.equal(kept.shown.join(""), "12^C\r\n");
+    assert.deepEqual(kept.ends, [interrupted_status]);
+    assert.equal(kept.run.over, true);
+  });
+
+test("a module that cannot be made ends the run with 1", async () => {
+  const kept = kept_run();
+  await kept.run.start(() => Promise.reject(new Error("no WebAssembly")));
+  assert.deepEqual(kept.ends, [1]);
+});
