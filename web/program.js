@@ -55,9 +55,9 @@ async function compile() {
   }
 }
 
-/// The module, compiled once for the visit: the first run starts compiling it, the others wait
-/// for the same compilation.
-function compiled_program() {
+/// The module, compiled once for the visit: the first call (the page as it opens) starts
+/// compiling it, the others wait for the same compilation.
+export function compiled_program() {
   if (compiled === null) {
     // The mark is for the page's figures (bench/page_bench.mjs): when the module was ready.
     compiled = compile().then((module) => {
