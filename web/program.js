@@ -44,7 +44,9 @@ async function compile() {
     throw new CannotRun(not_loaded);
   }
   try {
-    if (!(source instanceof Response)) return await WebAssembly.compile(source);
+    // Bytes that the page carries compile here and now: their compilation's promise would be
+    // settled only once the page's other tasks (drawing the terminal, loading) had had their turn.
+    if (!(source instanceof Response)) return new WebAssembly.Module(source);
     const streams = typeof WebAssembly.compileStreaming === "function" &&
       source.headers.get("content-type")?.split(";")[0].trim() === "application/wasm";
     return await (streams
