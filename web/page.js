@@ -24,7 +24,8 @@ const font_family = "monospace";
 /// The width of its cell per pixel of font size, by device pixel ratio (see cell_width).
 const cell_widths = new Map();
 
-// The module compiles on the browser's other threads while the terminal is set up here.
+// Asked for before anything else: the hosted page's module streams in and compiles on the
+// browser's other threads while the terminal is set up here.
 compiled_program().catch(() => {});
 
 const status_line = document.getElementById("status");

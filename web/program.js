@@ -1,5 +1,5 @@
-// The program's WebAssembly: compiled once for the whole visit, the first time a run asks for it,
-// and instantiated afresh for each run, so that a run costs an instance and not a compilation.
+// The program's WebAssembly: compiled once for the whole visit, as the page opens, and
+// instantiated afresh for each run, so that a run costs an instance and not a compilation.
 // The page opened from disk carries the bytes in base64 (the element #program-wasm); the hosted
 // page has them beside it, as tarvelimo.wasm, compiled while they stream in.
 
