@@ -259,6 +259,13 @@ try {
             return original.apply(this, args);
           };
         }
+        // The page compiles the bytes that it carries with the constructor, at once.
+        WebAssembly.Module = new Proxy(WebAssembly.Module, {
+          construct(target, args) {
+            ++globalThis.webassembly_calls.compile;
+            return Reflect.construct(target, args);
+          },
+        });
       });
       const page = await context.newPage();
       await page.goto(`file://${web_build}/tarvelimo.html`);

@@ -11,6 +11,7 @@ target_link_options(tarvelimo PRIVATE
   -sEXPORT_NAME=tarvelimo_module
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
+  -sFILESYSTEM=0
   -sEXPORTED_FUNCTIONS=_main
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sINCOMING_MODULE_JS_API=instantiateWasm,printErr,tarvelimo_queued,tarvelimo_wait,tarvelimo_take,tarvelimo_write)

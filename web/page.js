@@ -3,7 +3,7 @@
 // WebAssembly that web/program.js compiles once); the page only connects the terminal to the
 // run, and starts a run again when the last has ended.
 
-import { CannotRun, start_program } from "./program.js";
+import { CannotRun, compiled_program, start_program } from "./program.js";
 import { Run, interrupted_status } from "./run.js";
 
 /// A console's size where the page has room for it. Narrower, the text keeps a size that can be
@@ -19,6 +19,15 @@ const smallest_font = 12;  // the least that phones' browsers (and Lighthouse) t
 /// of the row above (DECSET 45), which the line discipline's erasing needs.
 const reverse_wraparound = "\x1b[?45h";
 
+/// The terminal's font, named here so that its cell can be measured before the terminal exists.
+const font_family = "monospace";
+/// The width of its cell per pixel of font size, by device pixel ratio (see cell_width).
+const cell_widths = new Map();
+
+// Asked for before anything else: the hosted page's module streams in and compiles on the
+// browser's other threads while the terminal is set up here.
+compiled_program().catch(() => {});
+
 const status_line = document.getElementById("status");
 const again_button = document.getElementById("again");
 const box = document.getElementById("terminal");
@@ -26,9 +35,11 @@ const box = document.getElementById("terminal");
 Terminal.strings.promptLabel = "Masukan terminal";
 Terminal.strings.tooMuchOutput =
   "Keluaran terlalu banyak untuk dibacakan; bacalah barisnya satu per satu";
+// Made at the size that fits, so that it measures its cells and draws its rows once.
 const terminal = new Terminal({
-  cols: widest_columns,
+  ...fitted_width(),
   rows: console_rows,
+  fontFamily: font_family,
   convertEol: true,  // a line end goes back to the first column, as a console's output does
   screenReaderMode: true,
   theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
@@ -68,38 +79,49 @@ function cells(text) {
   return terminal._core.unicodeService.getStringCellWidth(text);
 }
 
-/// The width of a cell of the terminal at `size` pixels, measured on the page's monospace font.
-function cell_width(size) {
-  const probe = document.createElement("span");
-  probe.style.font = `${size}px ${terminal.options.fontFamily}`;
-  probe.style.position = "absolute";
-  probe.style.visibility = "hidden";
-  probe.textContent = "0".repeat(100);
-  document.body.append(probe);
-  const width = probe.getBoundingClientRect().width / 100;
-  probe.remove();
-  return width;
+/// The width of a cell per pixel of font size, measured once for each device pixel ratio (a
+/// zoom), on the terminal's font: a probe of 100 cells at the largest font.
+function cell_width() {
+  const ratio = window.devicePixelRatio;
+  if (!cell_widths.has(ratio)) {
+    const probe = document.createElement("span");
+    probe.style.font = `${largest_font}px ${font_family}`;
+    probe.style.position = "absolute";
+    probe.style.visibility = "hidden";
+    probe.textContent = "0".repeat(100);
+    document.body.append(probe);
+    cell_widths.set(ratio, probe.getBoundingClientRect().width / 100 / largest_font);
+    probe.remove();
+  }
+  return cell_widths.get(ratio);
 }
 
-/// Fits the terminal to the window: 80 columns at the largest font up to 16 pixels where they
-/// fit; on a narrower screen 12 pixels and the columns that fit. Its rows are those that leave
-/// the status line and the button above the window's bottom edge, 24 at most.
-function fit() {
+/// The font size and columns that fit the box's width: 80 columns at the largest font up to 16
+/// pixels where they fit; on a narrower screen 12 pixels and the columns that fit.
+function fitted_width() {
   const style = getComputedStyle(box);
   const width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const cell = cell_width(largest_font) / largest_font;  // per pixel of font size
+  const cell = cell_width();
   const size = Math.max(smallest_font,
     Math.min(largest_font, Math.floor(width / (widest_columns * cell))));
-  const columns = Math.max(1, Math.min(widest_columns, Math.floor(width / (cell * size))));
-  terminal.options.fontSize = size;
-  terminal.resize(columns, terminal.rows);
+  const cols = Math.max(1, Math.min(widest_columns, Math.floor(width / (cell * size))));
+  return { fontSize: size, cols };
+}
+
+/// Fits the terminal to the window: its font and columns to the width (fitted_width), its rows
+/// those that leave the status line and the button above the window's bottom edge, 24 at most.
+/// What already fits is left alone, so that a fit that changes nothing costs no drawing.
+function fit() {
+  const { fontSize, cols } = fitted_width();
+  if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
+  if (terminal.cols !== cols) terminal.resize(cols, terminal.rows);
   const screen = box.querySelector(".xterm-screen").getBoundingClientRect();
   const row_height = screen.height / terminal.rows;
   // Below the rows: the box's padding, the bar and the page's margin under it.
   const below = document.querySelector("main").getBoundingClientRect().bottom - screen.bottom;
   const room = window.innerHeight - (screen.top + window.scrollY) - below;
   const rows = Math.max(fewest_rows, Math.min(console_rows, Math.floor(room / row_height)));
-  terminal.resize(columns, rows);
+  if (terminal.rows !== rows) terminal.resize(cols, rows);
 }
 
 /// Shows `text` on the status line; the bar below the terminal may have grown or shrunk.
@@ -112,9 +134,11 @@ function show_status(text) {
 /// module, with nothing carried over from the last run but `typed_ahead`, the keys that started
 /// it, which it takes as typed at its first prompt.
 function start_run(typed_ahead = "") {
+  // A new terminal is already as reset leaves it.
+  const fresh = run === null;
   run = new Run({ write, echo, finished: show_end, cells });
   write_held_echo();
-  terminal.reset();
+  if (!fresh) terminal.reset();
   terminal.write(reverse_wraparound);
   again_button.hidden = true;
   show_status("Program berjalan.");

@@ -1,5 +1,5 @@
-// The program's WebAssembly: compiled once for the whole visit, the first time a run asks for it,
-// and instantiated afresh for each run, so that a run costs an instance and not a compilation.
+// The program's WebAssembly: compiled once for the whole visit, as the page opens, and
+// instantiated afresh for each run, so that a run costs an instance and not a compilation.
 // The page opened from disk carries the bytes in base64 (the element #program-wasm); the hosted
 // page has them beside it, as tarvelimo.wasm, compiled while they stream in.
 
@@ -44,7 +44,9 @@ async function compile() {
     throw new CannotRun(not_loaded);
   }
   try {
-    if (!(source instanceof Response)) return await WebAssembly.compile(source);
+    // Bytes that the page carries compile here and now: their compilation's promise would be
+    // settled only once the page's other tasks (drawing the terminal, loading) had had their turn.
+    if (!(source instanceof Response)) return new WebAssembly.Module(source);
     const streams = typeof WebAssembly.compileStreaming === "function" &&
       source.headers.get("content-type")?.split(";")[0].trim() === "application/wasm";
     return await (streams
@@ -55,9 +57,9 @@ async function compile() {
   }
 }
 
-/// The module, compiled once for the visit: the first run starts compiling it, the others wait
-/// for the same compilation.
-function compiled_program() {
+/// The module, compiled once for the visit: the first call (the page as it opens) starts
+/// compiling it, the others wait for the same compilation.
+export function compiled_program() {
   if (compiled === null) {
     // The mark is for the page's figures (bench/page_bench.mjs): when the module was ready.
     compiled = compile().then((module) => {
