@@ -9,8 +9,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, fresh_run, lacks, launch, open_page, phone, screen, source_dir, type_in,
-  wait_for_screen,
+  exit_status, fresh_run, lacks, launch_answering, open_page, phone, screen, source_dir,
+  type_in, wait_for_screen,
 } from "./page_driver.mjs";
 
 /// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
@@ -19,10 +19,7 @@ const native = path.resolve(
 
 let browser;
 before(async () => {
-  browser = await launch();
-  // A page that never answers fails every test here, at once.
-  const { context } = await open_page(browser);
-  await context.close();
+  browser = await launch_answering();
 });
 after(() => browser?.close());
 

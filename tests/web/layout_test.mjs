@@ -6,14 +6,13 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { exit_status, lacks, launch, open_page, phone, type_in } from "./page_driver.mjs";
+import {
+  exit_status, lacks, launch_answering, open_page, phone, type_in,
+} from "./page_driver.mjs";
 
 let browser;
 before(async () => {
-  browser = await launch();
-  // A page that never answers fails every test here, at once.
-  const { context } = await open_page(browser);
-  await context.close();
+  browser = await launch_answering();
 });
 after(() => browser?.close());
 

@@ -70,6 +70,15 @@ export function launch() {
   });
 }
 
+/// Starts the browser once the page has answered in it: a test file that starts its browser so
+/// fails every test at once on a page that never answers.
+export async function launch_answering() {
+  const browser = await launch();
+  const { context } = await open_page(browser);
+  await context.close();
+  return browser;
+}
+
 /// Opens `url` (the page from disk by default) in a new context, offline unless told, and
 /// waits for the first prompt. `errors` collects the page's uncaught errors.
 export async function open_page(browser, { url = page_url, offline = true, ...options } = {}) {

@@ -11,8 +11,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch, open_page,
-  page_url, pipe_in, screen, source_dir, type_in, wait_for_screen, web_build, within,
+  exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
+  open_page, page_url, pipe_in, screen, source_dir, type_in, wait_for_screen, web_build, within,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
@@ -39,10 +39,7 @@ function keys_typing(input) {
 
 let browser;
 before(async () => {
-  browser = await launch();
-  // A page that never answers fails every test here, at once.
-  const { context } = await open_page(browser);
-  await context.close();
+  browser = await launch_answering();
 });
 after(() => browser?.close());
 
