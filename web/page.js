@@ -137,7 +137,8 @@ function start_run(typed_ahead = "") {
   // A new terminal is already as reset leaves it.
   const fresh = run === null;
   run = new Run({ write, echo, finished: show_end, cells });
-  write_held_echo();
+  // The last run's echo belongs to the screen that is cleared: none of it is written.
+  held_echo = "";
   if (!fresh) terminal.reset();
   terminal.write(reverse_wraparound);
   again_button.hidden = true;
