@@ -5,6 +5,7 @@
 
 #include "menu.h"
 #include "platform.h"
+#include "prompt.h"
 #include "radix/radix.h"
 
 namespace {
@@ -20,12 +21,11 @@ int fail(const char* reason, int status = 1) {
   return status;
 }
 
-/// Writes `text` to standard output and hands it to the system; 0, or 1 after telling why.
+/// Writes `text` and a line end to standard output as the dialogue writes its lines, waiting for
+/// an output that cannot take them yet; 0, or 1 after telling why.
 int answer(const char* text) {
-  std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    return fail("tidak dapat menulis ke keluaran standar");
-  }
+  write_line(text);
+  if (!std::cout) return fail("tidak dapat menulis ke keluaran standar");
   return 0;
 }
 
@@ -64,12 +64,12 @@ int write_usage() {
                 "     dibaca, atau memori tidak cukup\n"
                 "  2  argumen tidak dikenal\n"
                 "\n"
-                "Panduan lengkap: %s\n",
+                "Panduan lengkap: %s",
                 switch_line, manual_location());
   return answer(usage);
 }
 
-int write_version() { return answer("tarvelimo " TARVELIMO_VERSION "\n"); }
+int write_version() { return answer("tarvelimo " TARVELIMO_VERSION); }
 
 /// The command line's options: the word that asks for one, and what it does. An answer ends the
 /// program with its own exit status; a setting changes how the dialogue runs.
@@ -121,10 +121,11 @@ int take_command_line(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const int answered = take_command_line(argc, argv);
-  if (answered != run_the_dialogue) return answered;
   try {
+    // The streams first: an answer to the command line is written as the dialogue's lines are.
     open_standard_streams();
+    const int answered = take_command_line(argc, argv);
+    if (answered != run_the_dialogue) return answered;
     run_menu_loop();
   } catch (const std::bad_alloc&) {
     return fail("memori tidak cukup");

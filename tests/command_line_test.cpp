@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -73,12 +74,33 @@ TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
   }
 }
 
+/// The end of a terminal whose other end has gone: every write to it fails.
+int hung_up_terminal() {
+  int user = -1;
+  int program = -1;
+  EXPECT_EQ(openpty(&user, &program, nullptr, nullptr, nullptr), 0);
+  close(user);
+  fcntl(program, F_SETFD, FD_CLOEXEC);
+  return program;
+}
+
 TEST(CommandLine, AnswerThatCannotBeWrittenIsAFailure) {
-  for (const char* option : {"--help", "--version"}) {
-    const ProgramRun run = run_program(
-        {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", TARVELIMO_PROGRAM, option}, "");
-    EXPECT_EQ(run.status, 1) << option;
-    EXPECT_EQ(run.errors, "tarvelimo: tidak dapat menulis ke keluaran standar\n") << option;
+  struct Output {
+    const char* name;
+    int fd;
+  };
+  for (const Output& output : {Output{"/dev/full", open("/dev/full", O_WRONLY | O_CLOEXEC)},
+                               Output{"a hung-up terminal", hung_up_terminal()}}) {
+    for (const char* option : {"--help", "--version"}) {
+      RunningProgram program(
+          {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" \"$1\"", TARVELIMO_PROGRAM, option},
+          ProgramStreams{std::nullopt, output.fd, std::nullopt});
+      const ProgramRun run = program.finish();
+      EXPECT_EQ(run.status, 1) << output.name << ", " << option;
+      EXPECT_EQ(run.errors, "tarvelimo: tidak dapat menulis ke keluaran standar\n")
+          << output.name << ", " << option;
+    }
+    close(output.fd);
   }
 }
 

@@ -289,6 +289,35 @@ TEST(Hostile, NonBlockingOutputIsWaitedForAndNothingIsLost) {
   EXPECT_TRUE(output == expected);
 }
 
+TEST(Hostile, AnswerToTheCommandLineWaitsForANonBlockingOutput) {
+  // A non-blocking pipe that is full before the program starts, and is emptied only once the
+  // program waits in poll: the answer must wait for the room, as the dialogue does.
+  for (const char* option : {"--help", "--version"}) {
+    const std::string expected = run_program({TARVELIMO_PROGRAM, option}, "").output;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string filler(65536, '.');
+    std::size_t filled = 0;
+    for (ssize_t put; (put = write(ends[1], filler.data(), filler.size())) > 0;) {
+      filled += static_cast<std::size_t>(put);
+    }
+    RunningProgram program({TARVELIMO_PROGRAM, option},
+                           ProgramStreams{std::nullopt, ends[1], std::nullopt});
+    close(ends[1]);
+    ASSERT_TRUE(eventually([&] { return is_polling(program.pid()); })) << option;
+
+    std::string output;
+    while (read_available(ends[0], output)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    close(ends[0]);
+    const ProgramRun run = program.finish();
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.errors, "") << option;
+    EXPECT_EQ(output, std::string(filled, '.') + expected) << option;
+  }
+}
+
 TEST(Hostile, ReaderThatGoesAwayWhileTheProgramWaitsEndsItAsOnABlockingPipe) {
   // The program waits in poll for room in a full non-blocking pipe, and the reader leaves: its
   // next write meets the missing reader as on a blocking pipe, by SIGPIPE or, ignored, a failure.
