@@ -50,6 +50,17 @@ TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
       {{"-"}, 2, "", refused("-")},
       {{""}, 2, "", refused("")},
       {{"A"}, 2, "", refused("A")},
+      // What would break the line or act on a terminal is shown escaped; other text as it is.
+      {{"--help\n"}, 2, "", refused("--help\\x0A")},
+      {{"\x1b[2J\x7f"}, 2, "", refused("\\x1B[2J\\x7F")},
+      {{"\xc2\x9b"
+        "1m"},
+       2,
+       "",
+       refused("\\xC2\\x9B1m")},                                   // CSI, as C1 control
+      {{"sepuluh\xff\xc3"}, 2, "", refused("sepuluh\\xFF\\xC3")},  // no UTF-8
+      {{"\xe0\x80\xaf"}, 2, "", refused("\\xE0\\x80\\xAF")},       // overlong
+      {{"dua\xc3\xa9"}, 2, "", refused("dua\xc3\xa9")},
   };
   const std::string input = session_input("decimal");
   for (const Case& c : cases) {
@@ -72,6 +83,23 @@ TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
     EXPECT_EQ(run.output, c.output) << name;
     EXPECT_EQ(run.errors, c.errors) << name;
   }
+}
+
+TEST(CommandLine, LongArgumentIsCutBetweenCharacters) {
+  std::string argument;
+  for (int i = 0; i < 400; ++i) argument += "\xc3\xa9";  // é
+  const ProgramRun run = run_program({TARVELIMO_PROGRAM, argument}, "");
+  EXPECT_EQ(run.status, 2);
+  const std::string start = "tarvelimo: argumen tidak dikenal: '";
+  const std::string end = "...'; coba 'tarvelimo --help'\n";
+  ASSERT_GT(run.errors.size(), start.size() + end.size());
+  ASSERT_EQ(run.errors.substr(0, start.size()), start);
+  ASSERT_EQ(run.errors.substr(run.errors.size() - end.size()), end);
+  const std::string shown =
+      run.errors.substr(start.size(), run.errors.size() - start.size() - end.size());
+  EXPECT_GE(shown.size(), 200U);
+  EXPECT_EQ(shown.size() % 2, 0U);
+  EXPECT_EQ(shown, argument.substr(0, shown.size()));
 }
 
 /// The end of a terminal whose other end has gone: every write to it fails.
