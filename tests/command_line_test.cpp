@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
@@ -125,8 +126,7 @@ TEST(CommandLine, AnswerThatCannotBeWrittenIsAFailure) {
           ProgramStreams{std::nullopt, output.fd, std::nullopt});
       const ProgramRun run = program.finish();
       EXPECT_EQ(run.status, 1) << output.name << ", " << option;
-      EXPECT_EQ(run.errors, "tarvelimo: tidak dapat menulis ke keluaran standar\n")
-          << output.name << ", " << option;
+      EXPECT_EQ(run.errors, write_error) << output.name << ", " << option;
     }
     close(output.fd);
   }

@@ -18,12 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
-
-const std::string read_error = "tarvelimo: tidak dapat membaca masukan standar\n";
-const std::string write_error = "tarvelimo: tidak dapat menulis ke keluaran standar\n";
 
 /// The faults of fault_shim.cpp, named by their variables, for the programs started while this
 /// lives; and the count of their writes to standard output.

@@ -22,12 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
-
-const std::string read_error = "tarvelimo: tidak dapat membaca masukan standar\n";
-const std::string write_error = "tarvelimo: tidak dapat menulis ke keluaran standar\n";
 
 /// A stream socket whose peer has gone with `sent` delivered and then reset the connection:
 /// the peer closed with bytes of ours unread, so a read past `sent` fails with ECONNRESET.
