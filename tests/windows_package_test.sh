@@ -152,7 +152,8 @@ traces() {
   done
   wine reg export HKCU "$work/registry.reg" /y >/dev/null
   iconv -f UTF-16 -t UTF-8 "$work/registry.reg" | tr -d '\r' | grep -i tarvelimo || true
-  find "$drive_c" -iname '*tarvelimo*' -o -ipath '*tarvelimo*'
+  # Paths within the prefix, so that a build folder named after the program matches nothing.
+  (cd "$drive_c" && find . -ipath '*tarvelimo*')
 }
 on_path() {  # on_path KEY [FOLDER]
   path_of "$1" | tr ';' '\n' | grep -qxF "${2:-C:\\Program Files\\Tarvelimo}"
