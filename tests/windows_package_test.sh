@@ -5,8 +5,8 @@
 # its pages in an Indonesian Windows over the first, and its uninstaller by its pages; every
 # option's effect, every shortcut, every page's text, the choices kept over an upgrade, the exit
 # statuses, the corners (a long PATH, a program held open, a cancel after OK, a folder with
-# spaces), and nothing left behind. It makes its own X display
-# (Xvfb), Wine prefix (in the build folder, made afresh) and Wine server, and ends them.
+# spaces), and nothing left behind. It makes its own X display (Xvfb), Wine prefix (in the build
+# folder, made afresh) and Wine server, and ends them.
 # Usage: windows_package_test.sh WINDOWS_BUILD_DIR TRANSCRIPT_TEST
 set -euo pipefail
 
