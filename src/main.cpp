@@ -79,10 +79,12 @@ struct Option {
   void (*set)();    ///< null for an answer
 };
 
+void show_the_working() { show_working(true); }
+
 const Option options[] = {
     {"--help", write_usage, nullptr},
     {"--version", write_version, nullptr},
-    {"--langkah", nullptr, show_working},
+    {"--langkah", nullptr, show_the_working},
     {usage_switch(), write_usage, nullptr},
 };
 

@@ -80,7 +80,7 @@ void enter_number(const char* prompt, int base) {
 
 }  // namespace
 
-void show_working() { working_shown = true; }
+void show_working(bool shown) { working_shown = shown; }
 
 void enter_binary() { enter_number("Masukkan bilangan biner        : ", 2); }
 
