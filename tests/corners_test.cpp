@@ -18,12 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
-
-const std::string read_error = "tarvelimo: tidak dapat membaca masukan standar\n";
-const std::string write_error = "tarvelimo: tidak dapat menulis ke keluaran standar\n";
 
 /// The faults of fault_shim.cpp, named by their variables, for the programs started while this
 /// lives; and the count of their writes to standard output.
@@ -336,29 +334,51 @@ TEST(Corners, NumberCutShortByTheEndIsConvertedAndByAFailureDropped) {
   EXPECT_EQ(failed.errors, read_error);
 }
 
-/// A socket that keeps messages apart, holding `messages`, its sender gone.
-int message_socket(const std::vector<std::string>& messages) {
+/// A socket of `type` that keeps messages apart (SOCK_SEQPACKET or SOCK_DGRAM), holding
+/// `messages` and then the end of the input: its sender gone, and for datagrams, which have no
+/// other end, an empty message.
+int message_socket(int type, const std::vector<std::string>& messages) {
   int ends[2];
-  EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+  EXPECT_EQ(socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends), 0);
   for (const std::string& message : messages) {
     EXPECT_EQ(send(ends[1], message.data(), message.size(), 0),
               static_cast<ssize_t>(message.size()));
+  }
+  if (type == SOCK_DGRAM) {
+    EXPECT_EQ(send(ends[1], "", 0, 0), 0);
   }
   close(ends[1]);
   return ends[0];
 }
 
 TEST(Corners, MessageLongerThanAReadIsReportedNotCut) {
-  const ProgramRun lines = run_on(message_socket({"A\n", "10\n", "n\n"}));
-  EXPECT_EQ(lines.status, 0);
-  EXPECT_EQ(lines.output, transcript("decimal"));
+  struct Type {
+    const char* name;
+    int type;
+  };
+  // A session padded with blanks to `size` bytes, in one message.
+  const auto padded = [](std::size_t size) {
+    const std::string session = "A\n10\nn\n";
+    return session + std::string(size - session.size(), ' ');
+  };
+  for (const auto& [name, type] :
+       {Type{"SOCK_SEQPACKET", SOCK_SEQPACKET}, Type{"SOCK_DGRAM", SOCK_DGRAM}}) {
+    const ProgramRun lines = run_on(message_socket(type, {"A\n", "10\n", "n\n"}));
+    EXPECT_EQ(lines.status, 0) << name;
+    EXPECT_EQ(lines.output, transcript("decimal")) << name;
 
-  // 12,006 bytes in one message: more than one read of the program takes.
-  const ProgramRun long_message =
-      run_on(message_socket({"A\n" + std::string(12003, '1') + "\nn\n"}));
-  EXPECT_EQ(long_message.status, 1);
-  EXPECT_EQ(long_message.output, transcript("end_of_input_at_choice"));
-  EXPECT_EQ(long_message.errors, read_error);
+    // A read takes 8,192 bytes: a message of that size is read whole, and a longer one would be
+    // cut, so it is refused.
+    const ProgramRun whole = run_on(message_socket(type, {padded(8192)}));
+    EXPECT_EQ(whole.status, 0) << name;
+    EXPECT_EQ(whole.output, transcript("decimal")) << name;
+    for (const std::size_t size : {std::size_t{8193}, std::size_t{12006}}) {
+      const ProgramRun long_message = run_on(message_socket(type, {padded(size)}));
+      EXPECT_EQ(long_message.status, 1) << name << ", " << size;
+      EXPECT_EQ(long_message.output, transcript("end_of_input_at_choice")) << name << ", " << size;
+      EXPECT_EQ(long_message.errors, read_error) << name << ", " << size;
+    }
+  }
 }
 
 }  // namespace

@@ -24,26 +24,6 @@ constexpr std::size_t phone_columns = 46;
 constexpr std::uint64_t largest_value = std::numeric_limits<std::int32_t>::max();
 constexpr char digit_symbols[] = "0123456789ABCDEF";
 
-struct Direction {
-  char choice;
-  int base;
-};
-
-constexpr Direction directions[] = {{'A', 10}, {'B', 2}, {'C', 8}, {'D', 16}};
-
-const char* name_of(int base) {
-  switch (base) {
-    case 2:
-      return "biner";
-    case 8:
-      return "oktal";
-    case 10:
-      return "desimal";
-    default:
-      return "heksadesimal";
-  }
-}
-
 /// The binary digits to one digit of `base`: 3 for octal, 4 for hexadecimal.
 std::size_t bits_of(int base) { return base == 8 ? 3 : 4; }
 
@@ -218,8 +198,8 @@ std::string without_leading_zeros(const std::string& digits) {
 /// digits that it gives, without leading zeros.
 std::string check_expansion(Reader& working, std::uint64_t value, int from) {
   const std::size_t size = bits_of(from);
-  working.expect(std::string("Tiap digit ") + name_of(from) + " menjadi " + std::to_string(size) +
-                 " digit biner:");
+  working.expect(std::string("Tiap digit ") + texts_of(from).name + " menjadi " +
+                 std::to_string(size) + " digit biner:");
   const std::string digit_row = working.take();
   const std::string bits_row = working.take();
   EXPECT_EQ(check_groups(bits_row, digit_row, size, true), in_base(value, from));
@@ -244,12 +224,13 @@ std::string check_grouping(Reader& working, const std::string& bits, int to) {
 /// One working, from its heading to its last line: how `value`, typed in `from`, is written in
 /// `to`.
 void check_working(const std::vector<std::string>& lines, std::uint64_t value, int from, int to) {
-  SCOPED_TRACE(std::string(name_of(from)) + " " + in_base(value, from) + " ke " + name_of(to));
+  SCOPED_TRACE(std::string(texts_of(from).name) + " " + in_base(value, from) + " ke " +
+               texts_of(to).name);
   for (const std::string& line : lines) EXPECT_LE(line.size(), phone_columns) << line;
 
   Reader working(lines);
   const bool through_binary = from != 10 && to != 10 && from != 2 && to != 2;
-  working.expect(std::string("Langkah ") + name_of(from) + " ke " + name_of(to) +
+  working.expect(std::string("Langkah ") + texts_of(from).name + " ke " + texts_of(to).name +
                  (through_binary ? " (lewat biner)" : "") + ":");
   if (from == 10) {
     check_division(working, value, to);
@@ -271,8 +252,9 @@ void check_working(const std::vector<std::string>& lines, std::uint64_t value, i
 std::vector<std::uint64_t> values_to_check() {
   std::vector<std::uint64_t> values;
   for (std::uint64_t v = 0; v <= 300; ++v) values.push_back(v);
-  for (const std::uint64_t base : {2U, 8U, 10U, 16U}) {
-    for (std::uint64_t power = base; power <= largest_value; power *= base) {
+  for (const int base : bases) {
+    const auto step = static_cast<std::uint64_t>(base);
+    for (std::uint64_t power = step; power <= largest_value; power *= step) {
       values.push_back(power - 1);
       values.push_back(power);
     }
@@ -312,7 +294,7 @@ TEST(Working, EveryStepHoldsInEveryDirection) {
       EXPECT_EQ(lines.back(), "");
       lines.pop_back();
       std::size_t line = 0;
-      for (const int target : {2, 8, 10, 16}) {
+      for (const int target : bases) {
         if (target == direction.base) continue;
         ASSERT_LT(line, lines.size());
         EXPECT_EQ(lines[line++], "");
