@@ -1,6 +1,7 @@
 # The Windows download: the program with its version, icon and manifest, and, made from its
 # install rules in the Windows build folder, a ZIP (cpack -G ZIP) and an NSIS installer
-# (cpack -G NSIS). Both hold the program, BACA-SAYA.txt and LICENSE.txt, in Windows' line ends.
+# (cpack -G NSIS). Both hold the program, BACA-SAYA.txt, LICENSE.txt and the program's launcher
+# with --langkah, in Windows' line ends.
 # The installer's script is the project's own: see packaging/windows/NSIS.template.in.
 
 set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
@@ -15,14 +16,21 @@ target_link_options(tarvelimo PRIVATE -s -Wl,--no-insert-timestamp)
 
 configure_file(${windows_dir}/BACA-SAYA.txt.in BACA-SAYA.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+# The name of the program started with its working shown: of the launcher beside the program,
+# which a double-click starts, and of the installer's Start-menu shortcut. Indonesian in every
+# language, as the working is.
+set(steps_name "Tarvelimo dengan langkah")
+configure_file(${windows_dir}/langkah.cmd.in "${steps_name}.cmd" @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS tarvelimo RUNTIME DESTINATION .)
-install(FILES ${PROJECT_BINARY_DIR}/BACA-SAYA.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/BACA-SAYA.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+  "${PROJECT_BINARY_DIR}/${steps_name}.cmd" DESTINATION .)
 # Where SOURCE_DATE_EPOCH is set (packaging/dist.sh sets it), every installed file carries that
 # time rather than its build's, so that the ZIP and the installer of one version are the same
 # bytes wherever and whenever they are made.
+install(CODE "set(installed_files tarvelimo.exe BACA-SAYA.txt LICENSE.txt \"${steps_name}.cmd\")")
 install(CODE [[
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    foreach(file tarvelimo.exe BACA-SAYA.txt LICENSE.txt)
+    foreach(file IN LISTS installed_files)
       execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH}
         "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${file}" COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
@@ -46,6 +54,7 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME tarvelimo.exe)
 # hold its texts and pictures.
 list(APPEND CMAKE_MODULE_PATH ${windows_dir})
 set(CPACK_TARVELIMO_WINDOWS_DIR ${windows_dir})
+set(CPACK_TARVELIMO_STEPS_NAME ${steps_name})
 
 include(CPack)
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows download under Wine: the committed icon and pictures, the program's resources and
-# its sessions (piped, in Wine's console, with standard input closed), the ZIP, and the
-# installer: run silently with its options, then by its pages in an Indonesian Windows over the
-# first, and its uninstaller by its pages; every option's effect, every page's text, the choices
-# kept over an upgrade, the exit statuses, the corners (a long PATH, a program held open, a
-# cancel after OK, a folder with spaces), and nothing left behind. It makes its own X display
-# (Xvfb), Wine prefix (in the build folder, made afresh) and Wine server, and ends them.
+# its sessions (piped, in Wine's console, with standard input closed), the ZIP and its launcher
+# of the program with the working, and the installer: run silently with its options, then by
+# its pages in an Indonesian Windows over the first, and its uninstaller by its pages; every
+# option's effect, every shortcut, every page's text, the choices kept over an upgrade, the exit
+# statuses, the corners (a long PATH, a program held open, a cancel after OK, a folder with
+# spaces), and nothing left behind. It makes its own X display (Xvfb), Wine prefix (in the build
+# folder, made afresh) and Wine server, and ends them.
 # Usage: windows_package_test.sh WINDOWS_BUILD_DIR TRANSCRIPT_TEST
 set -euo pipefail
 
@@ -96,17 +97,36 @@ if [ "$status" -ne 1 ] || [ "$errors" != "tarvelimo: tidak dapat membaca masukan
 fi
 echo "closed standard input: status 1 and the message"
 
+# The ZIP, extracted where a student may put it: in a folder whose name has spaces, a letter
+# beyond ASCII, and the characters that end or group a command in a Command Prompt.
 zip="$build/tarvelimo-$version-win64.zip"
-unzip -q "$zip" -d "$work/zip"
-folder="$work/zip/tarvelimo-$version-win64"
-for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt; do
+unzip -q "$zip" -d "$work/Tugas Désy & Ani (kelas 7)"
+folder="$work/Tugas Désy & Ani (kelas 7)/tarvelimo-$version-win64"
+steps_name="Tarvelimo dengan langkah"
+for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt "$steps_name.cmd"; do
   [ -f "$folder/$file" ] || fail "the ZIP has no $file"
 done
-for file in BACA-SAYA.txt LICENSE.txt; do
+for file in BACA-SAYA.txt LICENSE.txt "$steps_name.cmd"; do
   [ "$(grep -c $'\r$' "$folder/$file")" = "$(wc -l < "$folder/$file")" ] ||
     fail "$file in the ZIP does not end every line with CR LF"
 done
 transcripts "the program from the ZIP" "$folder/tarvelimo.exe"
+# The launcher, started as a double-click starts it (wine starts a .cmd as Windows does, by cmd
+# /c with the whole command line quoted): what the program writes with --langkah, not a byte
+# more (a command that cmd echoes would be), and the program's exit status, 0 or not.
+launcher="$folder/$steps_name.cmd"
+session=$'A\n255\nn'
+wine "$launcher" <<< "$session" > "$work/launcher-output" 2>"$work/errors" ||
+  fail "the ZIP's launcher: status $?, errors: $(cat "$work/errors")"
+wine "$folder/tarvelimo.exe" --langkah <<< "$session" > "$work/program-output"
+grep -q '^Langkah desimal ke biner:'$'\r''$' "$work/launcher-output" ||
+  fail "the ZIP's launcher shows no working: $(cat "$work/launcher-output")"
+cmp "$work/program-output" "$work/launcher-output" ||
+  fail "the ZIP's launcher writes other than tarvelimo.exe --langkah"
+status=0
+wine "$launcher" <&- >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the ZIP's launcher with standard input closed: status $status, not 1"
+echo "the ZIP's launcher, from a folder of spaces, é, & and brackets: the working, and the status"
 
 installer="$build/tarvelimo-$version-win64.exe"
 installer_windows=$(winepath -w "$installer")
@@ -152,7 +172,8 @@ traces() {
   done
   wine reg export HKCU "$work/registry.reg" /y >/dev/null
   iconv -f UTF-16 -t UTF-8 "$work/registry.reg" | tr -d '\r' | grep -i tarvelimo || true
-  find "$drive_c" -iname '*tarvelimo*' -o -ipath '*tarvelimo*'
+  # Paths within the prefix, so that a build folder named after the program matches nothing.
+  (cd "$drive_c" && find . -ipath '*tarvelimo*')
 }
 on_path() {  # on_path KEY [FOLDER]
   path_of "$1" | tr ';' '\n' | grep -qxF "${2:-C:\\Program Files\\Tarvelimo}"
@@ -164,6 +185,32 @@ found_by_command_prompt() {
     grep -qx 'Hasil heksadesimal : FF'
 }
 shortcut_to_program() { strings "$1" | grep -qxF "$program"; }
+# A shortcut's arguments, the string that its flags say it has, in the order of the shell link
+# format: the header, the item list and the link information, each of its own size, then the
+# counted strings (a name, a relative path, a working folder, the arguments), UTF-16 when the
+# flags say so. Wine counts a string's terminating NUL, Windows does not.
+shortcut_arguments() {  # shortcut_arguments SHORTCUT
+  python3 - "$1" <<'EOF'
+import struct
+import sys
+
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 20)[0]
+at = 76
+if flags & 0x1:
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if flags & 0x2:
+    at += struct.unpack_from("<I", data, at)[0]
+width = 2 if flags & 0x80 else 1
+for flag in 0x4, 0x8, 0x10, 0x20:
+    if flags & flag:
+        length = struct.unpack_from("<H", data, at)[0] * width
+        text = data[at + 2 : at + 2 + length]
+        at += 2 + length
+        if flag == 0x20:
+            print(text.decode("utf-16-le" if width == 2 else "ascii").rstrip("\0"))
+EOF
+}
 # A shortcut's description, as Explorer shows it under the pointer.
 described() { strings -el "$1" | grep -qF "$2"; }
 registered() { wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; }
@@ -178,11 +225,15 @@ installed_for() {  # installed_for user|all WHAT
     menu=$all_menu desktop=$all_desktop other_menu=$user_menu other_desktop=$user_desktop
     environment=$system_environment other_environment=$user_environment
   fi
-  for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt Uninstall.exe; do
+  for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt "$steps_name.cmd" Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "$2: no $file in Program Files\\Tarvelimo"
   done
   registered || fail "$2: no uninstaller is registered"
   shortcut_to_program "$menu/Tarvelimo.lnk" || fail "$2: no Start-menu shortcut in $menu"
+  [ -z "$(shortcut_arguments "$menu/Tarvelimo.lnk")" ] || fail "$2: Tarvelimo.lnk has arguments"
+  shortcut_to_program "$menu/$steps_name.lnk" &&
+    [ "$(shortcut_arguments "$menu/$steps_name.lnk")" = --langkah ] ||
+    fail "$2: no Start-menu shortcut to tarvelimo.exe --langkah in $menu"
   shortcut_to_program "$desktop" || fail "$2: no desktop shortcut at $desktop"
   [ ! -e "$other_menu" ] && [ ! -e "$other_desktop" ] || fail "$2: shortcuts of the other scope"
   on_path "$environment" || fail "$2: the PATH of $1 does not hold the program"
@@ -215,6 +266,8 @@ for link in "Read me" "Uninstall Tarvelimo"; do
 done
 described "$user_menu/Uninstall Tarvelimo.lnk" "Removes Tarvelimo from this computer" ||
   fail "the uninstaller's shortcut has no description"
+described "$user_menu/$steps_name.lnk" "shows the working" ||
+  fail "the shortcut with the working has no description"
 found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo"
 "$here/windows_resources.py" --uninstaller "$installed/Uninstall.exe" "$version"
 echo "the silent installer: the program, this user's shortcuts and PATH, found by a Command Prompt"
@@ -298,6 +351,8 @@ for link in "Baca saya" "Hapus instalan Tarvelimo"; do
 done
 described "$all_menu/Hapus instalan Tarvelimo.lnk" "Menghapus Tarvelimo dari komputer ini" ||
   fail "the Indonesian uninstaller's shortcut has no description"
+described "$all_menu/$steps_name.lnk" "dengan langkah pengerjaan" ||
+  fail "the Indonesian shortcut with the working has no description"
 
 # A plain /S over it keeps what was chosen.
 unset LANG
@@ -359,6 +414,17 @@ status=$(status_of as_typed "\"$installer_windows\" /S /PATH=user /D=C:\\Alat Sa
 on_path "$user_environment" 'C:\Alat Saya' || fail "/D=C:\\Alat Saya: not on the user's PATH"
 silent_uninstall 'C:\Alat Saya'
 echo "a folder with spaces by /D=: installed there, and removed by the silent uninstall"
+
+# An install made with "Jangan buat pintasan di menu Start" ticked, as it leaves the registry
+# and the Start menu: an upgrade makes no Start-menu shortcut either, the working's none.
+[ "$(status_of wine "$installer" /S /PATH=user)" = 0 ] || fail "/S /PATH=user: not 0"
+rm -r "$user_menu"
+wine reg add "$uninstall_key" /v StartMenuFolder /d '>Tarvelimo' /f /reg:64 >/dev/null
+[ "$(status_of wine "$installer" /S)" = 0 ] || fail "an upgrade with no Start-menu shortcuts: not 0"
+[ -f "$installed/tarvelimo.exe" ] && [ ! -e "$user_menu" ] && [ ! -e "$all_menu" ] ||
+  fail "an upgrade of an install with no Start-menu shortcuts made them"
+silent_uninstall 'C:\Program Files\Tarvelimo'
+echo "no Start-menu shortcuts chosen: none made over an upgrade"
 
 # A switch that the installer cannot take stops it with status 2, before it installs anything.
 for switches in '/PATH=everyone' '"/D=C:\Alat Saya"' '/D="C:\Alat Saya"'; do

@@ -24,6 +24,7 @@
   LangString bad_folder_option ${LANGUAGE_ID} "/D= is taken only last and without quotes, also for a folder with spaces: /D=C:\My Tools"
   LangString file_in_use ${LANGUAGE_ID} "This file is in use and cannot be deleted:$\r$\n$\r$\n$0$\r$\n$\r$\nClose Tarvelimo and click Retry, or click Cancel to stop the removal."
   LangString program_description ${LANGUAGE_ID} "Converts whole numbers between decimal, binary, octal and hexadecimal"
+  LangString steps_description ${LANGUAGE_ID} "Converts whole numbers and shows the working of each conversion (in Indonesian)"
   LangString readme_link ${LANGUAGE_ID} "${README_LINK_ENGLISH}"
   LangString readme_description ${LANGUAGE_ID} "How to use, install and remove Tarvelimo (in Indonesian)"
   LangString uninstall_description ${LANGUAGE_ID} "Removes Tarvelimo from this computer"

@@ -117,6 +117,7 @@ LangString uninstall_failed ${LANG_INDONESIAN} "Tarvelimo yang terpasang tidak d
 LangString bad_folder_option ${LANG_INDONESIAN} "/D= hanya diterima paling akhir dan tanpa tanda kutip, juga bila foldernya berspasi: /D=C:\Alat Saya"
 LangString file_in_use ${LANG_INDONESIAN} "Berkas ini sedang dipakai dan tidak dapat dihapus:$\r$\n$\r$\n$0$\r$\n$\r$\nTutup Tarvelimo lalu klik Coba Lagi, atau klik Batal untuk menghentikan penghapusan."
 LangString program_description ${LANG_INDONESIAN} "${DESCRIPTION}"
+LangString steps_description ${LANG_INDONESIAN} "Pengubah bilangan, dengan langkah pengerjaan setiap konversi"
 LangString readme_link ${LANG_INDONESIAN} "${README_LINK_INDONESIAN}"
 LangString readme_description ${LANG_INDONESIAN} "Cara memakai, memasang dan menghapus Tarvelimo"
 LangString uninstall_description ${LANG_INDONESIAN} "Menghapus Tarvelimo dari komputer ini"
