@@ -1,10 +1,12 @@
 // The page: one terminal, and in it one run of the program at a time (web/run.js). The program
 // is the C++ one, compiled to WebAssembly (tarvelimo_module, loaded before this script, on the
 // WebAssembly that web/program.js compiles once); the page only connects the terminal to the
-// run, and starts a run again when the last has ended.
+// run, starts a run again when the last has ended, and answers the program's one question of
+// the page: whether to show the working, as the student's choice above the terminal says.
 
 import { CannotRun, compiled_program, start_program } from "./program.js";
 import { Run, interrupted_status } from "./run.js";
+import { remember_choice, remembered_choice } from "./stored_choice.js";
 
 /// A console's size where the page has room for it. Narrower, the text keeps a size that can be
 /// read on a phone and lines that do not fit wrap, as on a terminal of that width; shorter, the
@@ -31,6 +33,10 @@ compiled_program().catch(() => {});
 const status_line = document.getElementById("status");
 const again_button = document.getElementById("again");
 const box = document.getElementById("terminal");
+/// Whether the program shows its working after each number: asked at each one, so that a change
+/// holds from the next number converted; kept for the next visit under its key.
+const working_choice = document.getElementById("langkah");
+const working_key = "tarvelimo.langkah";
 // What xterm.js says to screen readers, in the page's language.
 Terminal.strings.promptLabel = "Masukan terminal";
 Terminal.strings.tooMuchOutput =
@@ -136,7 +142,8 @@ function show_status(text) {
 function start_run(typed_ahead = "") {
   // A new terminal is already as reset leaves it.
   const fresh = run === null;
-  run = new Run({ write, echo, finished: show_end, cells });
+  run = new Run({ write, echo, finished: show_end, cells,
+    shows_working: () => working_choice.checked });
   // The last run's echo belongs to the screen that is cleared: none of it is written.
   held_echo = "";
   if (!fresh) terminal.reset();
@@ -179,8 +186,10 @@ function copy_selection() {
 function key_for_terminal(event) {
   if (event.key === "Tab") {
     // Tab leaves the terminal for the button; while the button is hidden it has nowhere to go,
-    // and stays.
-    if (event.type === "keydown" && again_button.hidden) event.preventDefault();
+    // and stays. Shift+Tab goes back to the choice above the terminal.
+    if (event.type === "keydown" && !event.shiftKey && again_button.hidden) {
+      event.preventDefault();
+    }
     return false;
   }
   if (event.type !== "keydown") return true;
@@ -217,6 +226,16 @@ terminal.onData((data) => {
 });
 terminal.attachCustomKeyEventHandler(key_for_terminal);
 again_button.addEventListener("click", () => start_run());
+working_choice.checked = remembered_choice(working_key);
+working_choice.addEventListener("change", () => {
+  remember_choice(working_key, working_choice.checked);
+});
+// A click or a tap on the choice leaves the keys with the terminal where they were, so that the
+// line being typed goes on: on a phone its keyboard stays up. The keyboard's own way to the
+// choice (Shift+Tab, then Space) and a screen reader's move the focus as usual.
+working_choice.labels[0].addEventListener("mousedown", (event) => {
+  if (box.contains(document.activeElement)) event.preventDefault();
+});
 terminal.open(box);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
