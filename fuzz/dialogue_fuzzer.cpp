@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to one whole dialogue as its standard input and checks what must hold
 // for every input: the dialogue ends (libFuzzer reports a hang), nothing is read or written out
 // of bounds (the sanitizers report it), and the result lines of every conversion are one value,
-// written exactly, in each of the three bases.
+// written exactly, in each of the three bases. Half the inputs, those whose first byte is odd,
+// are run with the working shown (--langkah), whose own checks are its assertions.
 
 #include <charconv>
 #include <cstddef>
@@ -14,6 +15,7 @@
 
 #include "expected_text.h"
 #include "menu.h"
+#include "radix/radix.h"
 #include "stream_redirect.h"
 
 namespace {
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::stringbuf output;
   {
     const StreamRedirect streams(std::string(reinterpret_cast<const char*>(data), size), &output);
+    show_working(size > 0 && (data[0] & 1U) != 0);
     run_menu_loop();
   }
   check_result_lines(output.str());

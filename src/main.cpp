@@ -5,6 +5,7 @@
 
 #include "menu.h"
 #include "platform.h"
+#include "radix/radix.h"
 
 namespace {
 
@@ -33,18 +34,29 @@ int write_usage() {
   if (usage_switch()[0] != '\0') {
     std::snprintf(switch_line, sizeof switch_line, "  %-10s sama dengan --help\n", usage_switch());
   }
-  char usage[1024];
+  char usage[2048];
   std::snprintf(usage, sizeof usage,
-                "Pemakaian: tarvelimo [--help | --version]\n"
+                "Pemakaian: tarvelimo [--langkah]\n"
+                "           tarvelimo --help | --version\n"
                 "\n"
                 "Mengubah bilangan bulat antara desimal, biner, oktal dan heksadesimal.\n"
-                "Tanpa argumen, tarvelimo menampilkan menu, lalu membaca pilihan, bilangan\n"
-                "dan jawaban dari masukan standar: dari papan ketik, pipa atau berkas.\n"
+                "tarvelimo menampilkan menu, lalu membaca pilihan, bilangan dan jawaban\n"
+                "dari masukan standar: dari papan ketik, pipa atau berkas.\n"
                 "\n"
                 "Pilihan:\n"
+                "  --langkah  menampilkan juga langkah pengerjaan setiap hasil: pembagian\n"
+                "             berulang, jumlah digit kali pangkat basisnya, atau digit\n"
+                "             biner yang dikelompokkan 3 atau 4 dari kanan\n"
                 "  --help     menampilkan bantuan ini, lalu selesai\n"
                 "  --version  menampilkan versi program, lalu selesai\n"
                 "%s"
+                "\n"
+                "Contoh langkah desimal 6 ke biner (tarvelimo --langkah, pilihan A):\n"
+                "  6 : 2 = 3 sisa 0\n"
+                "  3 : 2 = 1 sisa 1\n"
+                "  1 : 2 = 0 sisa 1\n"
+                "  Sisa dibaca dari bawah ke atas.\n"
+                "  Jadi hasilnya: 110\n"
                 "\n"
                 "Status keluar:\n"
                 "  0  selesai: jawaban N, atau masukan berakhir\n"
@@ -59,16 +71,21 @@ int write_usage() {
 
 int write_version() { return answer("tarvelimo " TARVELIMO_VERSION "\n"); }
 
-/// The command line's options: the word that asks for one, and what answers it.
+/// The command line's options: the word that asks for one, and what it does. An answer ends the
+/// program with its own exit status; a setting changes how the dialogue runs.
 struct Option {
   const char* name;
-  int (*answer)();
+  int (*answer)();  ///< null for a setting
+  void (*set)();    ///< null for an answer
 };
 
+void show_the_working() { show_working(true); }
+
 const Option options[] = {
-    {"--help", write_usage},
-    {"--version", write_version},
-    {usage_switch(), write_usage},
+    {"--help", write_usage, nullptr},
+    {"--version", write_version, nullptr},
+    {"--langkah", nullptr, show_the_working},
+    {usage_switch(), write_usage, nullptr},
 };
 
 const Option* find_option(const char* word) {
@@ -78,9 +95,13 @@ const Option* find_option(const char* word) {
   return nullptr;
 }
 
-/// Answers a command line with arguments, before anything is read or cleared: every argument
-/// must be an option, and the first one is answered. Its exit status.
-int answer_command_line(int argc, char* argv[]) {
+/// What take_command_line returns when the dialogue is to run.
+constexpr int run_the_dialogue = -1;
+
+/// Takes the command line, before anything is read or cleared: every argument must be an option.
+/// The first answer among them is given, and its exit status returned; where there is none, every
+/// setting is made and run_the_dialogue returned.
+int take_command_line(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (find_option(argv[i]) == nullptr) {
       char reason[400];
@@ -89,13 +110,19 @@ int answer_command_line(int argc, char* argv[]) {
       return fail(reason, 2);
     }
   }
-  return find_option(argv[1])->answer();
+  for (int i = 1; i < argc; ++i) {
+    const Option* option = find_option(argv[i]);
+    if (option->answer != nullptr) return option->answer();
+  }
+  for (int i = 1; i < argc; ++i) find_option(argv[i])->set();
+  return run_the_dialogue;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc > 1) return answer_command_line(argc, argv);
+  const int answered = take_command_line(argc, argv);
+  if (answered != run_the_dialogue) return answered;
   try {
     open_standard_streams();
     run_menu_loop();

@@ -13,6 +13,11 @@ void open_standard_streams();
 /// goes to a pipe or a file receives nothing. Whether it is a terminal is decided at start-up.
 void clear_console();
 
+/// Whether the user has switched on, outside the command line, the working of the number just
+/// converted: the page asks its switch beside the terminal, afresh for every number. False on a
+/// platform without such a switch.
+bool working_switched_on();
+
 /// Besides --help, this platform's own word for asking the program's usage ("/?" on Windows);
 /// empty where it has none.
 const char* usage_switch();

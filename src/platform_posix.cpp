@@ -150,6 +150,8 @@ void open_standard_streams() {
   std::cout.rdbuf(new (output_space) OutputBuffer);
 }
 
+// A terminal has only the command line to ask for the working.
+bool working_switched_on() { return false; }
 const char* usage_switch() { return ""; }
 const char* manual_location() { return "man tarvelimo"; }
 

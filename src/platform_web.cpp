@@ -3,10 +3,11 @@
 // Emscripten's own streams will not do: its standard input is window.prompt(), and its standard
 // output holds everything back until a line end, a prompt included.
 //
-// The page gives the module four functions (see web/page.js): tarvelimo_queued() tells how many
+// The page gives the module five functions (see web/page.js): tarvelimo_queued() tells how many
 // bytes of input are waiting, or -1 once input has ended and none are left; tarvelimo_wait()
 // resolves with that count when it is no longer 0; tarvelimo_take(n) hands over the first n of
-// them. tarvelimo_write(bytes) shows output.
+// them. tarvelimo_write(bytes) shows output. tarvelimo_langkah() tells whether the page's switch
+// for the working is on.
 
 #include <emscripten.h>
 
@@ -28,6 +29,8 @@ EM_JS(void, take_input, (char* buffer, int size), {
 EM_JS(void, write_output, (const char* bytes, int size), {
   Module.tarvelimo_write(HEAPU8.slice(bytes, bytes + size));
 });
+
+EM_JS(bool, working_switch, (), { return !!Module.tarvelimo_langkah(); });
 // clang-format on
 
 namespace {
@@ -91,6 +94,9 @@ void open_standard_streams() {
   std::cin.rdbuf(new PageInput);
   std::cout.rdbuf(new PageOutput);
 }
+
+// The page's switch beside the terminal, as it stands when a number has been converted.
+bool working_switched_on() { return working_switch(); }
 
 // The page has no command line.
 const char* usage_switch() { return ""; }

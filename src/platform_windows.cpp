@@ -34,6 +34,8 @@ void blank_console_buffer() {
 
 }  // namespace
 
+// A console has only the command line (and the shortcuts that give it) to ask for the working.
+bool working_switched_on() { return false; }
 const char* usage_switch() { return "/?"; }
 const char* manual_location() { return "BACA-SAYA.txt, di folder tarvelimo.exe"; }
 

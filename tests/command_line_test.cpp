@@ -35,6 +35,11 @@ TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
       {{"--version"}, 0, "tarvelimo " TARVELIMO_VERSION "\n", ""},
       {{"--help", "--version"}, 0, usage(), ""},
       {{"--version", "--help"}, 0, "tarvelimo " TARVELIMO_VERSION "\n", ""},
+      // A setting gives way to an answer, wherever it stands, and is checked like any argument.
+      {{"--langkah", "--help"}, 0, usage(), ""},
+      {{"--version", "--langkah"}, 0, "tarvelimo " TARVELIMO_VERSION "\n", ""},
+      {{"--langkah", "-x"}, 2, "", refused("-x")},
+      {{"--langkah="}, 2, "", refused("--langkah=")},
       {{"-x"}, 2, "", refused("-x")},
       {{"--version", "-x"}, 2, "", refused("-x")},
       {{"-h"}, 2, "", refused("-h")},

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -79,9 +78,11 @@ int filled_pipe(const std::string& input) {
   return ends[0];
 }
 
-/// Runs the program on `input` and closes it.
-ProgramRun run_on(int input) {
-  RunningProgram program({TARVELIMO_PROGRAM}, input);
+/// Runs the program, with `arguments`, on `input` and closes it.
+ProgramRun run_on(int input, const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> command = {TARVELIMO_PROGRAM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  RunningProgram program(command, input);
   ProgramRun run = program.finish();
   if (input >= 0) close(input);
   return run;
@@ -123,10 +124,8 @@ TEST(Corners, NoHeapLeftIsNoAbort) {
 
   // Nor does any session need the heap: "memori tidak cukup" is for a platform whose streams
   // allocate (Windows'), never reached here.
-  for (const auto& entry : std::filesystem::directory_iterator(TRANSCRIPT_DIR)) {
-    if (entry.path().extension() != ".in") continue;
-    const std::string name = entry.path().stem().string();
-    const ProgramRun run = run_on(filled_pipe(session_input(name)));
+  for (const std::string& name : session_names()) {
+    const ProgramRun run = run_on(filled_pipe(session_input(name)), session_arguments(name));
     EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
     EXPECT_EQ(run.output, transcript(name)) << name;
   }

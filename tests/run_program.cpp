@@ -230,6 +230,11 @@ std::string transcript_file(const std::string& file_name) {
 
 }  // namespace
 
+std::vector<std::string> session_arguments(const std::string& name) {
+  if (name.rfind("langkah_", 0) == 0) return {"--langkah"};
+  return {};
+}
+
 std::string transcript(const std::string& name) { return transcript_file(name + ".txt"); }
 
 std::string session_input(const std::string& name) { return transcript_file(name + ".in"); }

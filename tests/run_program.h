@@ -85,6 +85,10 @@ class RunningProgram {
 /// The names of the sessions: each NAME with an input tests/transcripts/NAME.in, in order.
 std::vector<std::string> session_names();
 
+/// The arguments that the session `name` is run with: --langkah, for the working, where its name
+/// begins with "langkah_"; none for the others.
+std::vector<std::string> session_arguments(const std::string& name);
+
 /// The output that the session `name` must give: tests/transcripts/NAME.txt.
 std::string transcript(const std::string& name);
 

@@ -1,7 +1,8 @@
 // Whole sessions with the built program: its input on a pipe, its output and exit status
 // compared byte for byte with the transcripts under tests/transcripts. Every NAME.in there is a
-// session, and NAME.txt beside it the output that it must give; the web page's test feeds the
-// same files to the program in the page.
+// session, and NAME.txt beside it the output that it must give, with the working where NAME
+// begins with "langkah_" (see session_arguments); the web page's test feeds the same files to the
+// program in the page.
 //
 // The program under test is the one built beside this test, or the command that
 // TARVELIMO_TEST_COMMAND holds, in words separated by spaces, such as the Windows build under
@@ -40,17 +41,24 @@ std::string with_line_feeds(std::string output) {
   return lines;
 }
 
+/// The program under test with the arguments of the session `name`.
+std::vector<std::string> session_command(const std::string& name) {
+  std::vector<std::string> command = program_command();
+  for (const std::string& argument : session_arguments(name)) command.push_back(argument);
+  return command;
+}
+
 class Transcript : public testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
-  const ProgramRun run = run_program(program_command(), session_input(GetParam()));
+  const ProgramRun run = run_program(session_command(GetParam()), session_input(GetParam()));
   EXPECT_EQ(with_line_feeds(run.output), transcript(GetParam()));
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.status, 0);
 }
 
 TEST_P(Transcript, SameWhenInputArrivesOneByteAtATime) {
-  const ProgramRun run = run_program(program_command(), session_input(GetParam()), 1);
+  const ProgramRun run = run_program(session_command(GetParam()), session_input(GetParam()), 1);
   EXPECT_EQ(with_line_feeds(run.output), transcript(GetParam()));
   EXPECT_EQ(run.status, 0);
 }

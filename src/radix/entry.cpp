@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform.h"
 #include "prompt.h"
 #include "radix/radix.h"
 #include "radix/result_line.h"
+#include "radix/working.h"
 
 namespace {
 
@@ -16,6 +18,9 @@ constexpr std::size_t max_token_length = 99;
 // text carries no terminator. Nothing but an entry writes them.
 char number_text[max_token_length];
 std::size_t token_length = 0;
+
+// Whether the command line asked for the working of every number (--langkah).
+bool working_shown = false;
 
 constexpr int bases[] = {2, 8, 10, 16};
 
@@ -55,8 +60,15 @@ void evaluate_and_convert(int base) {
     write_line("Bilangan yang Anda masukkan terlalu besar!!");
     return;
   }
+  const auto value = static_cast<Value>(sum);
   for (const int target : bases) {
-    if (target != base) print_in_base(static_cast<Value>(sum), target);
+    if (target != base) print_in_base(value, target);
+  }
+  if (!working_shown && !working_switched_on()) return;
+  for (const int target : bases) {
+    if (target == base) continue;
+    write_line("");
+    write_working(value, base, target);
   }
 }
 
@@ -67,6 +79,8 @@ void enter_number(const char* prompt, int base) {
 }
 
 }  // namespace
+
+void show_working(bool shown) { working_shown = shown; }
 
 void enter_binary() { enter_number("Masukkan bilangan biner        : ", 2); }
 

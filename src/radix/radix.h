@@ -16,3 +16,7 @@ void enter_decimal();
 
 /// Reads a number in base 16 and writes it in bases 2, 8 and 10.
 void enter_hexadecimal();
+
+/// Whether, from now on, every number's result lines are followed by its working: how each of the
+/// three results is reached, as a class works it on the board (see working.h). Off at start.
+void show_working(bool shown);

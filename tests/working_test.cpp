@@ -1,0 +1,358 @@
+// The working that --langkah writes, read back from the built program's output and checked by
+// the rules of arithmetic, not by writing it again: every division holds and goes down to a
+// quotient of 0, every sum adds up, every group of binary digits is the digit under it, every
+// line fits a phone's 46 columns, and every working arrives at the result line above it. And the
+// option adds the working and changes nothing else.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_text.h"
+#include "run_program.h"
+
+namespace {
+
+constexpr std::size_t phone_columns = 46;
+constexpr std::uint64_t largest_value = std::numeric_limits<std::int32_t>::max();
+constexpr char digit_symbols[] = "0123456789ABCDEF";
+
+struct Direction {
+  char choice;
+  int base;
+};
+
+constexpr Direction directions[] = {{'A', 10}, {'B', 2}, {'C', 8}, {'D', 16}};
+
+const char* name_of(int base) {
+  switch (base) {
+    case 2:
+      return "biner";
+    case 8:
+      return "oktal";
+    case 10:
+      return "desimal";
+    default:
+      return "heksadesimal";
+  }
+}
+
+/// The binary digits to one digit of `base`: 3 for octal, 4 for hexadecimal.
+std::size_t bits_of(int base) { return base == 8 ? 3 : 4; }
+
+std::uint64_t number(const std::string& text, int base = 10) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << '"' << text << '"';
+  return value;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+/// A row of digits split at its spaces: each piece and the column just past its end.
+struct Piece {
+  std::string text;
+  std::size_t end;
+};
+
+std::vector<Piece> pieces_of(const std::string& line) {
+  std::vector<Piece> pieces;
+  for (std::size_t start = 0; start < line.size();) {
+    if (line[start] == ' ') {
+      ++start;
+      continue;
+    }
+    const std::size_t end = std::min(line.find(' ', start), line.size());
+    pieces.push_back({line.substr(start, end - start), end});
+    start = end;
+  }
+  return pieces;
+}
+
+/// Reads one working's lines, in order, failing the test where a line is not what it must be.
+class Reader {
+ public:
+  explicit Reader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  bool done() const { return next_ == lines_.size(); }
+  const std::string& peek() const { return lines_.at(next_); }
+  std::string take() {
+    EXPECT_FALSE(done()) << "the working ends too soon";
+    return done() ? std::string() : lines_[next_++];
+  }
+  void expect(const std::string& line) { EXPECT_EQ(take(), line); }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+/// Repeated division of `value` by `to`, down to a quotient of 0, the remainders read upwards.
+void check_division(Reader& working, std::uint64_t value, int to) {
+  const std::regex division(R"( *(\d+) : (\d+) = +(\d+) sisa (\d+)(?: \(([0-9A-F])\))?)");
+  std::uint64_t dividend = value;
+  std::string digits;
+  std::size_t colon = std::string::npos;
+  std::size_t remainder_column = std::string::npos;
+  for (;;) {
+    const std::string line = working.take();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, division)) << line;
+    const std::uint64_t quotient = number(match[3]);
+    const std::uint64_t remainder = number(match[4]);
+    EXPECT_EQ(number(match[1]), dividend) << line;
+    EXPECT_EQ(number(match[2]), static_cast<std::uint64_t>(to)) << line;
+    EXPECT_EQ(quotient * static_cast<std::uint64_t>(to) + remainder, dividend) << line;
+    EXPECT_LT(remainder, static_cast<std::uint64_t>(to)) << line;
+    // A remainder of 10 to 15 is also shown as its digit, and only such a remainder.
+    EXPECT_EQ(match[5].matched, remainder >= 10) << line;
+    if (match[5].matched) {
+      EXPECT_EQ(match[5].str()[0], digit_symbols[remainder]) << line;
+    }
+    // Ones under ones: the dividends end in one column, and so do the quotients.
+    if (colon == std::string::npos) colon = line.find(" : ");
+    if (remainder_column == std::string::npos) remainder_column = line.find(" sisa ");
+    EXPECT_EQ(line.find(" : "), colon) << line;
+    EXPECT_EQ(line.find(" sisa "), remainder_column) << line;
+    digits.insert(digits.begin(), digit_symbols[remainder]);
+    dividend = quotient;
+    if (quotient == 0) break;
+  }
+  working.expect("Sisa dibaca dari bawah ke atas.");
+  working.expect("Jadi hasilnya: " + digits);
+  EXPECT_EQ(digits, in_base(value, to));
+}
+
+/// Reads a sum that goes on over lines, the first beginning "= " and the rest "+ "; its terms.
+std::vector<std::string> read_sum(Reader& working) {
+  std::string line = working.take();
+  EXPECT_EQ(line.substr(0, 2), "= ") << line;
+  std::string sum = line.substr(2);
+  while (!working.done() && working.peek().substr(0, 2) == "+ ") sum += " " + working.take();
+  std::vector<std::string> terms;
+  for (std::size_t start = 0;;) {
+    const std::size_t plus = sum.find(" + ", start);
+    terms.push_back(sum.substr(start, plus - start));
+    if (plus == std::string::npos) return terms;
+    start = plus + 3;
+  }
+}
+
+/// The digits of `value` in `from`, each times `from` to the power of its place, then the value
+/// of each term, then their sum.
+void check_sum(Reader& working, std::uint64_t value, int from) {
+  const std::string digits = working.take();
+  EXPECT_EQ(digits, in_base(value, from));
+
+  const std::vector<std::string> terms = read_sum(working);
+  ASSERT_EQ(terms.size(), digits.size());
+  const std::regex term_form(R"((\d+)x(\d+)\^(\d+))");
+  std::vector<std::uint64_t> expected_products;
+  for (std::size_t j = 0; j < terms.size(); ++j) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(terms[j], match, term_form)) << terms[j];
+    const std::uint64_t digit = number(match[1]);
+    const std::uint64_t place = number(match[3]);
+    EXPECT_EQ(digit, number(digits.substr(j, 1), from)) << terms[j];
+    EXPECT_EQ(number(match[2]), static_cast<std::uint64_t>(from)) << terms[j];
+    EXPECT_EQ(place, digits.size() - 1 - j) << terms[j];
+    std::uint64_t power = 1;
+    for (std::uint64_t k = 0; k < place; ++k) power *= static_cast<std::uint64_t>(from);
+    expected_products.push_back(digit * power);
+  }
+
+  std::uint64_t total = 0;
+  const std::vector<std::string> products = read_sum(working);
+  ASSERT_EQ(products.size(), expected_products.size());
+  for (std::size_t j = 0; j < products.size(); ++j) {
+    EXPECT_EQ(number(products[j]), expected_products[j]) << products[j];
+    total += number(products[j]);
+  }
+  EXPECT_EQ(total, value);
+  // One term is the value already; more are added up.
+  if (terms.size() > 1) working.expect("= " + std::to_string(value));
+}
+
+/// `bits` split into groups of `size` from the right, above the row of the digits they make:
+/// each digit under the right end of its group. The digits, read left to right.
+std::string check_groups(const std::string& groups_line, const std::string& digits_line,
+                         std::size_t size, bool whole_groups) {
+  const std::vector<Piece> groups = pieces_of(groups_line);
+  const std::vector<Piece> digits = pieces_of(digits_line);
+  EXPECT_EQ(digits.size(), groups.size()) << groups_line << "\n" << digits_line;
+  std::string read;
+  for (std::size_t i = 0; i < groups.size() && i < digits.size(); ++i) {
+    const std::string& group = groups[i].text;
+    // Only the leftmost group of a grouping may be short.
+    if (whole_groups || i > 0) {
+      EXPECT_EQ(group.size(), size) << groups_line;
+    }
+    EXPECT_LE(group.size(), size) << groups_line;
+    EXPECT_EQ(digits[i].end, groups[i].end) << groups_line << "\n" << digits_line;
+    EXPECT_EQ(digits[i].text.size(), 1U) << digits_line;
+    EXPECT_EQ(digit_symbols[number(group, 2)], digits[i].text[0]) << group;
+    read += digits[i].text;
+  }
+  return read;
+}
+
+std::string without_leading_zeros(const std::string& digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? "0" : digits.substr(first);
+}
+
+/// Each digit of `value` in `from` (8 or 16) written as its binary digits, under it. The binary
+/// digits that it gives, without leading zeros.
+std::string check_expansion(Reader& working, std::uint64_t value, int from) {
+  const std::size_t size = bits_of(from);
+  working.expect(std::string("Tiap digit ") + name_of(from) + " menjadi " +
+                 std::to_string(size) + " digit biner:");
+  const std::string over = working.take();
+  const std::string bits_line = working.take();
+  EXPECT_EQ(check_groups(bits_line, over, size, true), in_base(value, from));
+  std::string bits;
+  for (const Piece& group : pieces_of(bits_line)) bits += group.text;
+  if (bits.size() > 1 && bits[0] == '0') working.expect("Nol di depan dibuang.");
+  return without_leading_zeros(bits);
+}
+
+/// `bits` grouped from the right into digits of `to` (8 or 16); the digits.
+std::string check_grouping(Reader& working, const std::string& bits, int to) {
+  const std::size_t size = bits_of(to);
+  working.expect("Kelompokkan per " + std::to_string(size) + " digit dari kanan:");
+  const std::string groups_line = working.take();
+  const std::string digits_line = working.take();
+  std::string grouped;
+  for (const Piece& group : pieces_of(groups_line)) grouped += group.text;
+  EXPECT_EQ(grouped, bits);
+  return check_groups(groups_line, digits_line, size, false);
+}
+
+/// One working, from its heading to its last line: how `value`, typed in `from`, is written in
+/// `to`.
+void check_working(const std::vector<std::string>& lines, std::uint64_t value, int from, int to) {
+  SCOPED_TRACE(std::string(name_of(from)) + " " + in_base(value, from) + " ke " + name_of(to));
+  for (const std::string& line : lines) EXPECT_LE(line.size(), phone_columns) << line;
+
+  Reader working(lines);
+  const bool through_binary = from != 10 && to != 10 && from != 2 && to != 2;
+  working.expect(std::string("Langkah ") + name_of(from) + " ke " + name_of(to) +
+                 (through_binary ? " (lewat biner)" : "") + ":");
+  if (from == 10) {
+    check_division(working, value, to);
+  } else if (to == 10) {
+    check_sum(working, value, from);
+  } else {
+    std::string digits = in_base(value, 2);
+    if (from != 2) digits = check_expansion(working, value, from);
+    EXPECT_EQ(digits, in_base(value, 2));
+    if (to != 2) digits = check_grouping(working, digits, to);
+    working.expect("Jadi hasilnya: " + digits);
+    EXPECT_EQ(digits, in_base(value, to));
+  }
+  EXPECT_TRUE(working.done()) << "more after the working's end: " << working.peek();
+}
+
+/// The values checked in every direction: the small ones, every change in the number of digits
+/// of every base, the largest, and others from a generator of fixed seed.
+std::vector<std::uint64_t> values_to_check() {
+  std::vector<std::uint64_t> values;
+  for (std::uint64_t v = 0; v <= 300; ++v) values.push_back(v);
+  for (const std::uint64_t base : {2, 8, 10, 16}) {
+    for (std::uint64_t power = base; power <= largest_value; power *= base) {
+      values.push_back(power - 1);
+      values.push_back(power);
+    }
+  }
+  values.push_back(largest_value);
+  std::mt19937 generator(20261220);
+  std::uniform_int_distribution<std::uint64_t> any(0, largest_value);
+  for (int i = 0; i < 500; ++i) values.push_back(any(generator));
+  return values;
+}
+
+TEST(Working, EveryStepHoldsInEveryDirection) {
+  const std::vector<std::uint64_t> values = values_to_check();
+  for (const Direction& direction : directions) {
+    std::string input;
+    for (const std::uint64_t value : values) {
+      input += std::string(1, direction.choice) + "\n" + in_base(value, direction.base) + "\ny\n";
+    }
+    const ProgramRun run = run_program({TARVELIMO_PROGRAM, "--langkah"}, input + "n\n");
+    ASSERT_EQ(run.status, 0);
+
+    // Each conversion's output ends with the question, and holds its three result lines, then
+    // for each result an empty line and its working, then the loop's own empty line.
+    const std::string question = "Ingin coba lagi (Y/N) ? ";
+    std::size_t start = 0;
+    for (const std::uint64_t value : values) {
+      const std::size_t end = run.output.find(question, start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string conversion = run.output.substr(start, end - start);
+      start = end + question.size();
+      const std::string results = result_lines(value, direction.base);
+      const std::size_t found = conversion.find(results);
+      ASSERT_NE(found, std::string::npos) << conversion;
+
+      std::vector<std::string> lines = lines_of(conversion.substr(found + results.size()));
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), "");
+      lines.pop_back();
+      std::size_t line = 0;
+      for (const int target : {2, 8, 10, 16}) {
+        if (target == direction.base) continue;
+        ASSERT_LT(line, lines.size());
+        EXPECT_EQ(lines[line++], "");
+        std::vector<std::string> working;
+        while (line < lines.size() && !lines[line].empty()) working.push_back(lines[line++]);
+        check_working(working, value, direction.base, target);
+      }
+      EXPECT_EQ(line, lines.size());
+    }
+  }
+}
+
+/// `output` without the working: every run of an empty line and the lines up to the next empty
+/// one, starting "Langkah ", that follows a result line.
+std::string without_working(const std::string& output) {
+  const std::vector<std::string> lines = lines_of(output);
+  std::string kept;
+  bool after_result = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (after_result && lines[i].empty() && i + 1 < lines.size() &&
+        lines[i + 1].rfind("Langkah ", 0) == 0) {
+      while (i + 1 < lines.size() && !lines[i + 1].empty()) ++i;
+      continue;
+    }
+    after_result = lines[i].find(": Hasil ") != std::string::npos ||
+                   lines[i].rfind("Hasil ", 0) == 0;
+    kept += lines[i] + "\n";
+  }
+  // A last line without its line end, as where input ends at a prompt, keeps none.
+  if (!output.empty() && output.back() != '\n') kept.pop_back();
+  return kept;
+}
+
+TEST(Working, TheOptionAddsTheWorkingAndChangesNothingElse) {
+  for (const std::string& name : session_names()) {
+    if (!session_arguments(name).empty()) continue;
+    const ProgramRun run = run_program({TARVELIMO_PROGRAM, "--langkah"}, session_input(name));
+    EXPECT_EQ(without_working(run.output), transcript(name)) << name;
+    EXPECT_EQ(run.errors, "") << name;
+    EXPECT_EQ(run.status, 0) << name;
+  }
+}
+
+}  // namespace
