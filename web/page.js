@@ -36,6 +36,7 @@ const box = document.getElementById("terminal");
 /// Whether the program shows its working after each number: asked at each one, so that a change
 /// holds from the next number converted; kept for the next visit under its key.
 const working_choice = document.getElementById("langkah");
+const working_label = working_choice.labels[0];
 const working_key = "tarvelimo.langkah";
 // What xterm.js says to screen readers, in the page's language.
 Terminal.strings.promptLabel = "Masukan terminal";
@@ -53,10 +54,12 @@ const terminal = new Terminal({
 
 // The state of the page, all of it: the run in progress, or the last one once it has ended;
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
-// and the echo not yet written (see echo).
+// the echo not yet written (see echo); and whether the keys go back to the terminal from the
+// choice to show the working, during a click on its label (see its listeners below).
 let run = null;
 let phone_text = true;
 let held_echo = "";
+let keys_back_to_terminal = false;
 
 /// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
 /// write: a paste echoes each of its characters, and xterm takes one long write far faster than
@@ -226,16 +229,6 @@ terminal.onData((data) => {
 });
 terminal.attachCustomKeyEventHandler(key_for_terminal);
 again_button.addEventListener("click", () => start_run());
-working_choice.checked = remembered_choice(working_key);
-working_choice.addEventListener("change", () => {
-  remember_choice(working_key, working_choice.checked);
-});
-// A click or a tap on the choice leaves the keys with the terminal where they were, so that the
-// line being typed goes on: on a phone its keyboard stays up. The keyboard's own way to the
-// choice (Shift+Tab, then Space) and a screen reader's move the focus as usual.
-working_choice.labels[0].addEventListener("mousedown", (event) => {
-  if (box.contains(document.activeElement)) event.preventDefault();
-});
 terminal.open(box);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
@@ -259,6 +252,32 @@ terminal.textarea.addEventListener("input", (event) => {
     if (typed !== "") terminal.input(typed);
   }
   phone_text = true;
+});
+// The choice is disabled until here, so that a click before this script has run is not lost.
+working_choice.checked = remembered_choice(working_key);
+working_choice.disabled = false;
+working_choice.addEventListener("change", () => {
+  remember_choice(working_key, working_choice.checked);
+});
+// A click or a tap on the choice leaves the keys with the terminal where they were, so that the
+// line being typed goes on, and on a phone its keyboard stays up: the press does not take the
+// focus, and where a click on the label gives it to the checkbox, as labels do (before the change
+// in Chromium and Firefox, after it in WebKit), it goes back at once. The keyboard's Space and a
+// screen reader's click leave the focus where they put it.
+working_label.addEventListener("mousedown", (event) => {
+  if (box.contains(document.activeElement)) event.preventDefault();
+});
+working_label.addEventListener("click", (event) => {
+  // The label's own click, not the one that it passes on to the checkbox, and a pointer's.
+  if (event.target !== working_label || event.detail === 0) return;
+  if (!box.contains(document.activeElement)) return;
+  keys_back_to_terminal = true;
+  setTimeout(() => {
+    keys_back_to_terminal = false;
+  });
+});
+working_choice.addEventListener("focus", () => {
+  if (keys_back_to_terminal) terminal.focus();
 });
 window.addEventListener("resize", fit);
 
