@@ -239,7 +239,8 @@ describe("every keyboard types each character once", () => {
 });
 
 /// The rows of the terminal's whole buffer, its scrollback with its screen, from the first that
-/// begins with `first` on, each with whether it goes on from the row before (a wrapped line).
+/// begins with `first` on (none where no row does), each with whether it goes on from the row
+/// before (a wrapped line).
 function rows_from(page, first) {
   return page.evaluate((start) => {
     const buffer = globalThis.tarvelimo.terminal.buffer.active;
@@ -300,7 +301,10 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
       assert.match(on, /Hasil biner {8}: 11111111$/m);
       assert.match(on, /^Langkah desimal ke biner:$/m);
       // It scrolls as any output does, and at a phone's width none of its lines wraps.
-      assert.deepEqual((await rows_from(page, "Langkah ")).filter((row) => row.wrapped), []);
+      const working = await rows_from(page, "Langkah desimal ke biner:");
+      assert.ok(working.length > await page.evaluate(() => globalThis.tarvelimo.terminal.rows),
+        `the working in fewer rows than the screen's: ${JSON.stringify(working)}`);
+      assert.deepEqual(working.filter((row) => row.wrapped), []);
 
       await typed("Ingin coba lagi (Y/N) ? ", "y");
       await keep_output(page);
