@@ -21,13 +21,6 @@
 
 namespace {
 
-struct Direction {
-  char letter;
-  int base;
-};
-
-constexpr Direction directions[] = {{'A', 10}, {'B', 2}, {'C', 8}, {'D', 16}};
-
 const std::string menu =
     "Program Tarvelimo\n"
     "=========================================\n"
@@ -51,7 +44,7 @@ void write_session(int conversions, const std::string& input_path,
     const int bits = std::uniform_int_distribution<int>(1, 31)(random);
     const std::uint32_t value = static_cast<std::uint32_t>(random()) >> (32 - bits);
     const bool last = i + 1 == conversions;
-    input += direction.letter;
+    input += direction.choice;
     input += '\n' + in_base(value, direction.base) + (last ? "\nn\n" : "\ny\n");
     transcript += menu + prompt_of(direction.base) + result_lines(value, direction.base) +
                   "\nIngin coba lagi (Y/N) ? \n";

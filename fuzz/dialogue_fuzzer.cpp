@@ -32,7 +32,7 @@ bool result_value(const std::string& line, int& base, std::uint64_t& value) {
   // A result line may follow the prompt of its entry on the same line.
   const std::size_t start = line.find("Hasil ");
   if (start == std::string::npos) return false;
-  for (const int label_base : {2, 8, 10, 16}) {
+  for (const int label_base : bases) {
     const std::string label = label_of(label_base);
     if (line.compare(start, label.size(), label) != 0) continue;
     base = label_base;

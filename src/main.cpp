@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include "menu.h"
 #include "platform.h"
+#include "prompt.h"
 #include "radix/radix.h"
 
 namespace {
@@ -20,12 +23,11 @@ int fail(const char* reason, int status = 1) {
   return status;
 }
 
-/// Writes `text` to standard output and hands it to the system; 0, or 1 after telling why.
+/// Writes `text` and a line end to standard output as the dialogue writes its lines, waiting for
+/// an output that cannot take them yet; 0, or 1 after telling why.
 int answer(const char* text) {
-  std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    return fail("tidak dapat menulis ke keluaran standar");
-  }
+  write_line(text);
+  if (!std::cout) return fail("tidak dapat menulis ke keluaran standar");
   return 0;
 }
 
@@ -64,12 +66,12 @@ int write_usage() {
                 "     dibaca, atau memori tidak cukup\n"
                 "  2  argumen tidak dikenal\n"
                 "\n"
-                "Panduan lengkap: %s\n",
+                "Panduan lengkap: %s",
                 switch_line, manual_location());
   return answer(usage);
 }
 
-int write_version() { return answer("tarvelimo " TARVELIMO_VERSION "\n"); }
+int write_version() { return answer("tarvelimo " TARVELIMO_VERSION); }
 
 /// The command line's options: the word that asks for one, and what it does. An answer ends the
 /// program with its own exit status; a setting changes how the dialogue runs.
@@ -98,15 +100,78 @@ const Option* find_option(const char* word) {
 /// What take_command_line returns when the dialogue is to run.
 constexpr int run_the_dialogue = -1;
 
+/// The length of the UTF-8 character at the start of `text`, or 0 where it is none: a byte that
+/// begins no character, a character cut short, or one written in more bytes than it needs.
+std::size_t character_length(const unsigned char* text) {
+  const unsigned char lead = text[0];
+  std::size_t length = 0;
+  unsigned char low = 0x80;   // the range of the byte after the lead, which rules out the
+  unsigned char high = 0xbf;  // overlong forms, the surrogates and what lies beyond U+10FFFF
+  if (lead < 0x80) return 1;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text[1] < low || text[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (text[i] < 0x80 || text[i] > 0xbf) return 0;
+  }
+  return length;
+}
+
+/// `argument` as a line on a terminal can show it, in `shown` (`room` bytes): every character
+/// that is no control character as it is, every other byte as \xHH, so that the line stays one
+/// line and sends the terminal nothing to act on; cut between characters, with "...", where it
+/// does not fit.
+void show_argument(const char* argument, char* shown, std::size_t room) {
+  constexpr std::string_view cut = "...";
+  const auto* next = reinterpret_cast<const unsigned char*>(argument);
+  std::size_t used = 0;
+  while (*next != '\0') {
+    const std::size_t length = character_length(next);
+    const std::size_t bytes = std::max<std::size_t>(length, 1);
+    // C0 controls and DEL, C1 controls (U+0080 to U+009F: C2 80 to C2 9F), and bytes that begin
+    // no character are escaped.
+    const bool escaped = length == 0 || (length == 1 && (*next < 0x20 || *next == 0x7f)) ||
+                         (length == 2 && next[0] == 0xc2 && next[1] < 0xa0);
+    const std::size_t width = escaped ? 4 * bytes : bytes;
+    if (used + width + cut.size() >= room) {
+      used += cut.copy(shown + used, cut.size());
+      break;
+    }
+    for (std::size_t i = 0; i < bytes; ++i) {
+      if (escaped) {
+        std::snprintf(shown + used, room - used, "\\x%02X", static_cast<unsigned>(next[i]));
+        used += 4;
+      } else {
+        shown[used++] = static_cast<char>(next[i]);
+      }
+    }
+    next += bytes;
+  }
+  shown[used] = '\0';
+}
+
 /// Takes the command line, before anything is read or cleared: every argument must be an option.
 /// The first answer among them is given, and its exit status returned; where there is none, every
 /// setting is made and run_the_dialogue returned.
 int take_command_line(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (find_option(argv[i]) == nullptr) {
+      char shown[300];
+      show_argument(argv[i], shown, sizeof shown);
       char reason[400];
-      std::snprintf(reason, sizeof reason,
-                    "argumen tidak dikenal: '%.300s'; coba 'tarvelimo --help'", argv[i]);
+      std::snprintf(reason, sizeof reason, "argumen tidak dikenal: '%s'; coba 'tarvelimo --help'",
+                    shown);
       return fail(reason, 2);
     }
   }
@@ -121,10 +186,11 @@ int take_command_line(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const int answered = take_command_line(argc, argv);
-  if (answered != run_the_dialogue) return answered;
   try {
+    // The streams first: an answer to the command line is written as the dialogue's lines are.
     open_standard_streams();
+    const int answered = take_command_line(argc, argv);
+    if (answered != run_the_dialogue) return answered;
     run_menu_loop();
   } catch (const std::bad_alloc&) {
     return fail("memori tidak cukup");

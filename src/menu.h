@@ -5,7 +5,7 @@
 /// caller tells the cases apart by the states of std::cin and std::cout.
 void run_menu_loop();
 
-/// Writes the menu screen: the title, a rule, the four choices, a rule and an empty line.
+/// Writes the menu screen, whose choice lines are the choices the loop takes.
 void show_menu();
 
 /// The wrong-code screen: clears the console, then writes the wrong-code message and an empty line.

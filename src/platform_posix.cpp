@@ -59,13 +59,9 @@ class InputBuffer : public std::streambuf {
     }
   }
 
-  /// 1 when the system says that a read would not wait, 0 when it would or cannot say. Readiness
-  /// rather than a count of bytes: a socket with a low-water mark, or a terminal that wants more
-  /// than one byte, waits with bytes already there.
-  std::streamsize showmanyc() override {
-    pollfd ready = {STDIN_FILENO, POLLIN, 0};
-    return poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0 ? 1 : 0;
-  }
+  // No showmanyc: nothing the system tells promises that a read will not wait. poll says a Unix
+  // socket with a low-water mark of 2 and one byte in it is ready, and read waits for the second
+  // byte; so every read of an empty block may wait, and the prompt goes out before it.
 
  private:
   /// One read into the block, as read(2) answers; a message that does not fit fails with

@@ -23,7 +23,7 @@ int peek() {
   if (!std::cin.good()) return traits::eof();
   std::streambuf* in = std::cin.rdbuf();
   try {
-    // Nothing buffered and nothing that the system says is there: the read may wait.
+    // Nothing buffered that the buffer can promise without a read: the read may wait.
     if (in->in_avail() <= 0 && !std::cout.flush()) return traits::eof();
     const int c = in->sgetc();
     // A buffer that cannot throw reports a failed read by setting badbit itself (the program's

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
@@ -49,6 +51,17 @@ TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
       {{"-"}, 2, "", refused("-")},
       {{""}, 2, "", refused("")},
       {{"A"}, 2, "", refused("A")},
+      // What would break the line or act on a terminal is shown escaped; other text as it is.
+      {{"--help\n"}, 2, "", refused("--help\\x0A")},
+      {{"\x1b[2J\x7f"}, 2, "", refused("\\x1B[2J\\x7F")},
+      {{"\xc2\x9b"
+        "1m"},
+       2,
+       "",
+       refused("\\xC2\\x9B1m")},                                   // CSI, as C1 control
+      {{"sepuluh\xff\xc3"}, 2, "", refused("sepuluh\\xFF\\xC3")},  // no UTF-8
+      {{"\xe0\x80\xaf"}, 2, "", refused("\\xE0\\x80\\xAF")},       // overlong
+      {{"dua\xc3\xa9"}, 2, "", refused("dua\xc3\xa9")},
   };
   const std::string input = session_input("decimal");
   for (const Case& c : cases) {
@@ -73,12 +86,49 @@ TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
   }
 }
 
+TEST(CommandLine, LongArgumentIsCutBetweenCharacters) {
+  std::string argument;
+  for (int i = 0; i < 400; ++i) argument += "\xc3\xa9";  // é
+  const ProgramRun run = run_program({TARVELIMO_PROGRAM, argument}, "");
+  EXPECT_EQ(run.status, 2);
+  const std::string start = "tarvelimo: argumen tidak dikenal: '";
+  const std::string end = "...'; coba 'tarvelimo --help'\n";
+  ASSERT_GT(run.errors.size(), start.size() + end.size());
+  ASSERT_EQ(run.errors.substr(0, start.size()), start);
+  ASSERT_EQ(run.errors.substr(run.errors.size() - end.size()), end);
+  const std::string shown =
+      run.errors.substr(start.size(), run.errors.size() - start.size() - end.size());
+  EXPECT_GE(shown.size(), 200U);
+  EXPECT_EQ(shown.size() % 2, 0U);
+  EXPECT_EQ(shown, argument.substr(0, shown.size()));
+}
+
+/// The end of a terminal whose other end has gone: every write to it fails.
+int hung_up_terminal() {
+  int user = -1;
+  int program = -1;
+  EXPECT_EQ(openpty(&user, &program, nullptr, nullptr, nullptr), 0);
+  close(user);
+  fcntl(program, F_SETFD, FD_CLOEXEC);
+  return program;
+}
+
 TEST(CommandLine, AnswerThatCannotBeWrittenIsAFailure) {
-  for (const char* option : {"--help", "--version"}) {
-    const ProgramRun run = run_program(
-        {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", TARVELIMO_PROGRAM, option}, "");
-    EXPECT_EQ(run.status, 1) << option;
-    EXPECT_EQ(run.errors, "tarvelimo: tidak dapat menulis ke keluaran standar\n") << option;
+  struct Output {
+    const char* name;
+    int fd;
+  };
+  for (const Output& output : {Output{"/dev/full", open("/dev/full", O_WRONLY | O_CLOEXEC)},
+                               Output{"a hung-up terminal", hung_up_terminal()}}) {
+    for (const char* option : {"--help", "--version"}) {
+      RunningProgram program(
+          {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" \"$1\"", TARVELIMO_PROGRAM, option},
+          ProgramStreams{std::nullopt, output.fd, std::nullopt});
+      const ProgramRun run = program.finish();
+      EXPECT_EQ(run.status, 1) << output.name << ", " << option;
+      EXPECT_EQ(run.errors, write_error) << output.name << ", " << option;
+    }
+    close(output.fd);
   }
 }
 

@@ -18,12 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
-
-const std::string read_error = "tarvelimo: tidak dapat membaca masukan standar\n";
-const std::string write_error = "tarvelimo: tidak dapat menulis ke keluaran standar\n";
 
 /// The faults of fault_shim.cpp, named by their variables, for the programs started while this
 /// lives; and the count of their writes to standard output.
@@ -92,6 +90,23 @@ std::size_t lines_in(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+/// The writes in which the program hands `output` to the system when every answer is there
+/// before it starts: a line each, but for the first prompt, which goes out alone before the
+/// first read.
+std::vector<std::string> writes_of(const std::string& output) {
+  const std::string first_prompt = "Masukkan pilihan : ";
+  const std::size_t first_read = output.find(first_prompt) + first_prompt.size();
+  std::vector<std::string> writes;
+  for (std::size_t start = 0; start < output.size();) {
+    const std::size_t line_end = output.find('\n', start);
+    std::size_t end = line_end == std::string::npos ? output.size() : line_end + 1;
+    if (start < first_read && end > first_read) end = first_read;
+    writes.push_back(output.substr(start, end - start));
+    start = end;
+  }
+  return writes;
+}
+
 /// The first `count` lines of `text`.
 std::string first_lines(const std::string& text, std::size_t count) {
   std::size_t end = 0;
@@ -156,6 +171,16 @@ Connection socket_with_low_water_mark() {
   return {input, user};
 }
 
+/// A Unix stream socket whose reading end wakes a reader only at two bytes, where poll says that
+/// one byte is enough.
+Connection unix_socket_with_low_water_mark() {
+  int ends[2];
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  const int low_water = 2;
+  EXPECT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_RCVLOWAT, &low_water, sizeof low_water), 0);
+  return {ends[0], ends[1]};
+}
+
 /// A terminal as `stty -icanon min 2` leaves it: a read returns only at two bytes.
 Connection terminal_wanting_two_bytes() {
   int user = -1;
@@ -173,8 +198,8 @@ Connection terminal_wanting_two_bytes() {
 }
 
 TEST(Corners, PromptIsShownWhenTheReadWouldWaitWithBytesWaiting) {
-  // One byte of the answer is there before the program starts, and the read would still wait:
-  // the system says so, although a byte is waiting.
+  // One byte of the answer is there before the program starts, and the read would still wait,
+  // whatever poll says.
   const std::string answers = session_input("decimal");
   const std::string menu = transcript("end_of_input_at_choice");
   struct Reader {
@@ -182,6 +207,7 @@ TEST(Corners, PromptIsShownWhenTheReadWouldWaitWithBytesWaiting) {
     Connection (*connect)();
   };
   const Reader readers[] = {{"a socket with SO_RCVLOWAT 2", socket_with_low_water_mark},
+                            {"a Unix socket with SO_RCVLOWAT 2", unix_socket_with_low_water_mark},
                             {"a terminal in -icanon min 2", terminal_wanting_two_bytes}};
   for (const auto& [name, connect] : readers) {
     const Connection connection = connect();
@@ -208,11 +234,12 @@ TEST(Corners, PromptCostsAWriteOnlyWhenItsAnswerIsNotThere) {
   const Faults faults{};
   SKIP_WITHOUT(faults);
 
-  // Every answer there before the program starts: each line of output is one write, the
-  // prompts going out with the line that follows them.
+  // Every answer there before the program starts: the first prompt goes out alone, before the
+  // first read, which might wait; then each line of output is one write, the prompts going out
+  // with the line that follows them.
   const ProgramRun ahead = run_on(filled_pipe(input));
   EXPECT_EQ(ahead.output, output);
-  EXPECT_EQ(faults.writes(), static_cast<long>(lines_in(output)));
+  EXPECT_EQ(faults.writes(), static_cast<long>(writes_of(output).size()));
 
   // Each answer sent only once its prompt is out: each prompt is a write of its own, before the
   // program waits.
@@ -260,15 +287,17 @@ TEST(Corners, WriteThatTakesNothingIsAFailureAtOnce) {
 }
 
 TEST(Corners, FailedWriteIsTheLastWrite) {
-  // Whichever line cannot be written, what came before it is all there is, nothing is written
-  // after it, and the failure is told.
-  const std::string output = transcript("decimal");
-  for (std::size_t failing = 1; failing <= lines_in(output); ++failing) {
+  // Whichever write fails, what came before it is all there is, nothing is written after it,
+  // and the failure is told.
+  const std::vector<std::string> writes = writes_of(transcript("decimal"));
+  std::string written;
+  for (std::size_t failing = 1; failing <= writes.size(); ++failing) {
     const Faults faults{{"TARVELIMO_WRITE_FAILS_AT", std::to_string(failing)}};
     SKIP_WITHOUT(faults);
     const ProgramRun run = run_on(filled_pipe(session_input("decimal")));
     EXPECT_EQ(run.status, 1) << "write " << failing;
-    EXPECT_EQ(run.output, first_lines(output, failing - 1)) << "write " << failing;
+    EXPECT_EQ(run.output, written) << "write " << failing;
+    written += writes[failing - 1];
     EXPECT_EQ(run.errors, write_error) << "write " << failing;
     EXPECT_EQ(faults.writes(), static_cast<long>(failing));
   }
@@ -305,29 +334,51 @@ TEST(Corners, NumberCutShortByTheEndIsConvertedAndByAFailureDropped) {
   EXPECT_EQ(failed.errors, read_error);
 }
 
-/// A socket that keeps messages apart, holding `messages`, its sender gone.
-int message_socket(const std::vector<std::string>& messages) {
+/// A socket of `type` that keeps messages apart (SOCK_SEQPACKET or SOCK_DGRAM), holding
+/// `messages` and then the end of the input: its sender gone, and for datagrams, which have no
+/// other end, an empty message.
+int message_socket(int type, const std::vector<std::string>& messages) {
   int ends[2];
-  EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+  EXPECT_EQ(socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends), 0);
   for (const std::string& message : messages) {
     EXPECT_EQ(send(ends[1], message.data(), message.size(), 0),
               static_cast<ssize_t>(message.size()));
+  }
+  if (type == SOCK_DGRAM) {
+    EXPECT_EQ(send(ends[1], "", 0, 0), 0);
   }
   close(ends[1]);
   return ends[0];
 }
 
 TEST(Corners, MessageLongerThanAReadIsReportedNotCut) {
-  const ProgramRun lines = run_on(message_socket({"A\n", "10\n", "n\n"}));
-  EXPECT_EQ(lines.status, 0);
-  EXPECT_EQ(lines.output, transcript("decimal"));
+  struct Type {
+    const char* name;
+    int type;
+  };
+  // A session padded with blanks to `size` bytes, in one message.
+  const auto padded = [](std::size_t size) {
+    const std::string session = "A\n10\nn\n";
+    return session + std::string(size - session.size(), ' ');
+  };
+  for (const auto& [name, type] :
+       {Type{"SOCK_SEQPACKET", SOCK_SEQPACKET}, Type{"SOCK_DGRAM", SOCK_DGRAM}}) {
+    const ProgramRun lines = run_on(message_socket(type, {"A\n", "10\n", "n\n"}));
+    EXPECT_EQ(lines.status, 0) << name;
+    EXPECT_EQ(lines.output, transcript("decimal")) << name;
 
-  // 12,006 bytes in one message: more than one read of the program takes.
-  const ProgramRun long_message =
-      run_on(message_socket({"A\n" + std::string(12003, '1') + "\nn\n"}));
-  EXPECT_EQ(long_message.status, 1);
-  EXPECT_EQ(long_message.output, transcript("end_of_input_at_choice"));
-  EXPECT_EQ(long_message.errors, read_error);
+    // A read takes 8,192 bytes: a message of that size is read whole, and a longer one would be
+    // cut, so it is refused.
+    const ProgramRun whole = run_on(message_socket(type, {padded(8192)}));
+    EXPECT_EQ(whole.status, 0) << name;
+    EXPECT_EQ(whole.output, transcript("decimal")) << name;
+    for (const std::size_t size : {std::size_t{8193}, std::size_t{12006}}) {
+      const ProgramRun long_message = run_on(message_socket(type, {padded(size)}));
+      EXPECT_EQ(long_message.status, 1) << name << ", " << size;
+      EXPECT_EQ(long_message.output, transcript("end_of_input_at_choice")) << name << ", " << size;
+      EXPECT_EQ(long_message.errors, read_error) << name << ", " << size;
+    }
+  }
 }
 
 }  // namespace

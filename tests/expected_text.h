@@ -6,36 +6,57 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
-/// The prompt of the entry for `base`.
-inline const char* prompt_of(int base) {
-  switch (base) {
-    case 2:
-      return "Masukkan bilangan biner        : ";
-    case 8:
-      return "Masukkan bilangan oktal        : ";
-    case 10:
-      return "Masukkan bilangan desimal      : ";
-    default:
-      return "Masukkan bilangan heksadesimal : ";
+/// The bases, in the order of the result lines.
+inline constexpr int bases[] = {2, 8, 10, 16};
+
+/// The menu's directions: the letter that picks each, and the base that it reads.
+struct Direction {
+  char choice;
+  int base;
+};
+
+inline constexpr Direction directions[] = {{'A', 10}, {'B', 2}, {'C', 8}, {'D', 16}};
+
+/// What the program says of a base, and so of its prompt and its result line.
+struct BaseText {
+  int base;
+  const char* name;    ///< as a working's heading names it
+  const char* prompt;  ///< of the entry in this base
+  const char* label;   ///< of a result line in this base
+};
+
+inline constexpr BaseText base_texts[] = {
+    {2, "biner", "Masukkan bilangan biner        : ", "Hasil biner        : "},
+    {8, "oktal", "Masukkan bilangan oktal        : ", "Hasil oktal        : "},
+    {10, "desimal", "Masukkan bilangan desimal      : ", "Hasil desimal      : "},
+    {16, "heksadesimal", "Masukkan bilangan heksadesimal : ", "Hasil heksadesimal : "},
+};
+
+/// The texts of `base`; a base that is none of the four is a fault of the test, which stops.
+inline const BaseText& texts_of(int base) {
+  for (const BaseText& texts : base_texts) {
+    if (texts.base == base) return texts;
   }
+  std::fprintf(stderr, "expected_text.h: no base %d\n", base);
+  std::abort();
 }
 
+/// The prompt of the entry for `base`.
+inline const char* prompt_of(int base) { return texts_of(base).prompt; }
+
 /// The label of a result line in `base`.
-inline const char* label_of(int base) {
-  switch (base) {
-    case 2:
-      return "Hasil biner        : ";
-    case 8:
-      return "Hasil oktal        : ";
-    case 10:
-      return "Hasil desimal      : ";
-    default:
-      return "Hasil heksadesimal : ";
-  }
-}
+inline const char* label_of(int base) { return texts_of(base).label; }
+
+/// The line that the program writes to standard error when its input cannot be read.
+inline const std::string read_error = "tarvelimo: tidak dapat membaca masukan standar\n";
+
+/// The line that the program writes to standard error when its output cannot be written.
+inline const std::string write_error = "tarvelimo: tidak dapat menulis ke keluaran standar\n";
 
 /// `value` in `base`, with upper-case hexadecimal digits.
 inline std::string in_base(std::uint64_t value, int base) {
@@ -49,7 +70,7 @@ inline std::string in_base(std::uint64_t value, int base) {
 /// The three result lines for `value` typed in `source_base`.
 inline std::string result_lines(std::uint64_t value, int source_base) {
   std::string lines;
-  for (const int target : {2, 8, 10, 16}) {
+  for (const int target : bases) {
     if (target != source_base) lines += label_of(target) + in_base(value, target) + "\n";
   }
   return lines;

@@ -6,7 +6,8 @@
 //   fails with EIO too, as on a terminal that has hung up;
 // - TARVELIMO_WRITE_FAILS_AT=N: the Nth write to standard output fails with EIO, and the others
 //   go through;
-// - TARVELIMO_WRITE_TAKES_NOTHING: every write to standard output returns 0;
+// - TARVELIMO_WRITE_TAKES_NOTHING: every write to standard output returns 0, leaving errno at
+//   EAGAIN, as an earlier call may have left it, which a write that took nothing does not set;
 // - TARVELIMO_POLL_FAILS: poll fails with ENOMEM;
 // - TARVELIMO_COUNT_WRITES=FILE: at exit, the number of writes to standard output goes to FILE.
 // Everything else goes to the C library untouched.
@@ -111,7 +112,10 @@ ssize_t read(int fd, void* buffer, std::size_t size) {
 ssize_t write(int fd, const void* buffer, std::size_t size) {
   if (fd != STDOUT_FILENO) return __write(fd, buffer, size);
   ++writes;
-  if (is_set("TARVELIMO_WRITE_TAKES_NOTHING")) return 0;
+  if (is_set("TARVELIMO_WRITE_TAKES_NOTHING")) {
+    errno = EAGAIN;
+    return 0;
+  }
   if (hung_up || writes == number("TARVELIMO_WRITE_FAILS_AT")) {
     errno = EIO;
     return -1;

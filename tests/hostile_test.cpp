@@ -22,12 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
-
-const std::string read_error = "tarvelimo: tidak dapat membaca masukan standar\n";
-const std::string write_error = "tarvelimo: tidak dapat menulis ke keluaran standar\n";
 
 /// A stream socket whose peer has gone with `sent` delivered and then reset the connection:
 /// the peer closed with bytes of ours unread, so a read past `sent` fails with ECONNRESET.
@@ -75,17 +73,26 @@ std::string long_session() {
   return input + "A\n1\nn\n";
 }
 
-/// True when `child` is asleep in poll(2), as the program is only while it waits for a
-/// descriptor that would block.
-bool is_polling(pid_t child) {
+/// The number of the system call in which `child` is asleep, or "running".
+std::string system_call_of(pid_t child) {
   std::ifstream file("/proc/" + std::to_string(child) + "/syscall");
   std::string number;
   file >> number;
+  return number;
+}
+
+/// True when `child` is asleep in poll(2), as the program is only while it waits for a
+/// descriptor that would block.
+bool is_polling(pid_t child) {
+  const std::string number = system_call_of(child);
 #ifdef SYS_poll
   if (number == std::to_string(SYS_poll)) return true;
 #endif
   return number == std::to_string(SYS_ppoll);
 }
+
+/// True when `child` is asleep in read(2), waiting on a descriptor that blocks.
+bool is_reading(pid_t child) { return system_call_of(child) == std::to_string(SYS_read); }
 
 /// How many bytes wait unread in the pipe whose read end is `fd`.
 int unread(int fd) {
@@ -255,6 +262,45 @@ TEST(Hostile, NonBlockingInputIsWaitedFor) {
   EXPECT_EQ(run.status, 0);
 }
 
+TEST(Hostile, ReadInterruptedByAStopIsTriedAgain) {
+  // On a socket with a receive timeout, a read that waits is interrupted (EINTR) when the program
+  // is stopped and continued, as a user's Ctrl-Z and fg would: it is no failure.
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  const timeval timeout = {60, 0};
+  ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout), 0);
+  RunningProgram program({TARVELIMO_PROGRAM}, ends[0]);
+  close(ends[0]);
+  ASSERT_TRUE(eventually([&] { return is_reading(program.pid()); }));
+  kill(program.pid(), SIGSTOP);
+  ASSERT_TRUE(eventually([&] { return state_of(program.pid()) == 'T'; }));
+  kill(program.pid(), SIGCONT);
+  const std::string input = session_input("decimal");
+  ASSERT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(ends[1]);
+  const ProgramRun run = program.finish();
+  EXPECT_EQ(run.output, transcript("decimal"));
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Hostile, LongMessageAfterAWaitIsReportedNotDropped) {
+  // A non-blocking socket that keeps messages apart, empty until the program waits in poll; then
+  // one message longer than a read takes, which the read would cut.
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
+  RunningProgram program({TARVELIMO_PROGRAM}, ends[0]);
+  close(ends[0]);
+  ASSERT_TRUE(eventually([&] { return is_polling(program.pid()); }));
+  const std::string message = "A\n" + std::string(12003, '1') + "\nn\n";
+  ASSERT_EQ(send(ends[1], message.data(), message.size(), 0), static_cast<ssize_t>(message.size()));
+  close(ends[1]);
+  const ProgramRun run = program.finish();
+  EXPECT_EQ(run.output, transcript("end_of_input_at_choice"));
+  EXPECT_EQ(run.errors, read_error);
+  EXPECT_EQ(run.status, 1);
+}
+
 TEST(Hostile, NonBlockingOutputIsWaitedForAndNothingIsLost) {
   // A session whose output is many times what the pipe holds, on a pipe that the reader leaves
   // full until the program waits in poll, and then empties.
@@ -287,6 +333,35 @@ TEST(Hostile, NonBlockingOutputIsWaitedForAndNothingIsLost) {
   EXPECT_GT(waits, 0);
   EXPECT_EQ(output.size(), expected.size());
   EXPECT_TRUE(output == expected);
+}
+
+TEST(Hostile, AnswerToTheCommandLineWaitsForANonBlockingOutput) {
+  // A non-blocking pipe that is full before the program starts, and is emptied only once the
+  // program waits in poll: the answer must wait for the room, as the dialogue does.
+  for (const char* option : {"--help", "--version"}) {
+    const std::string expected = run_program({TARVELIMO_PROGRAM, option}, "").output;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string filler(65536, '.');
+    std::size_t filled = 0;
+    for (ssize_t put; (put = write(ends[1], filler.data(), filler.size())) > 0;) {
+      filled += static_cast<std::size_t>(put);
+    }
+    RunningProgram program({TARVELIMO_PROGRAM, option},
+                           ProgramStreams{std::nullopt, ends[1], std::nullopt});
+    close(ends[1]);
+    ASSERT_TRUE(eventually([&] { return is_polling(program.pid()); })) << option;
+
+    std::string output;
+    while (read_available(ends[0], output)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    close(ends[0]);
+    const ProgramRun run = program.finish();
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.errors, "") << option;
+    EXPECT_EQ(output, std::string(filled, '.') + expected) << option;
+  }
 }
 
 TEST(Hostile, ReaderThatGoesAwayWhileTheProgramWaitsEndsItAsOnABlockingPipe) {

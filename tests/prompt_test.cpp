@@ -25,17 +25,26 @@ class FlushCounter : public std::stringbuf {
   }
 };
 
-/// An input buffer that gives `text` and then fails as a file buffer fails when read(2) does.
+/// An input buffer that gives `text` and then fails, reporting it as `thrown` says: by throwing,
+/// as a file buffer does when read(2) fails, or, as the program's own buffer does, where no
+/// memory may be left for an exception, by setting badbit on std::cin and giving the end.
 class FailingInput : public std::stringbuf {
  public:
-  explicit FailingInput(const std::string& text) : std::stringbuf(text) {}
+  FailingInput(const std::string& text, bool thrown) : std::stringbuf(text), thrown_(thrown) {}
 
  protected:
   int_type underflow() override {
     const int_type c = std::stringbuf::underflow();
     if (!traits_type::eq_int_type(c, traits_type::eof())) return c;
-    throw std::ios_base::failure("read failed", std::make_error_code(std::errc::io_error));
+    if (thrown_) {
+      throw std::ios_base::failure("read failed", std::make_error_code(std::errc::io_error));
+    }
+    std::cin.setstate(std::ios_base::badbit);
+    return traits_type::eof();
   }
+
+ private:
+  bool thrown_;
 };
 
 /// An input buffer that gives its pieces one read at a time, an empty piece being the end of
@@ -124,23 +133,28 @@ TEST(Ask, InputThatHasEndedIsNotReadAgain) {
   EXPECT_EQ(streams.output(), "> ? ");
 }
 
-TEST(Ask, ReadErrorIsNoAnswerAndNoException) {
-  for (const std::string text : {"", " \n", "12"}) {
+TEST(Ask, ReadErrorIsNoAnswerWithBadbitAndFailbitAndNoEnd) {
+  // Whichever way the buffer reports the failure, no exception escapes, and a token cut short by
+  // it is no token, where the end of input would end it.
+  const auto failed = std::ios_base::badbit | std::ios_base::failbit;
+  for (const bool thrown : {true, false}) {
+    for (const std::string text : {"", " \n", "12"}) {
+      StreamRedirect streams("");
+      FailingInput input(text, thrown);
+      std::cin.rdbuf(&input);
+      char buffer[4];
+      EXPECT_EQ(ask_token("> ", buffer, sizeof buffer), 0U) << '"' << text << '"' << thrown;
+      EXPECT_EQ(std::cin.rdstate(), failed) << '"' << text << '"' << thrown;
+      EXPECT_EQ(streams.output(), "> ");
+    }
     StreamRedirect streams("");
-    FailingInput input(text);
+    FailingInput input(" ", thrown);
     std::cin.rdbuf(&input);
-    char buffer[4];
-    EXPECT_EQ(ask_token("> ", buffer, sizeof buffer), 0U) << '"' << text << '"';
-    EXPECT_TRUE(std::cin.bad());
-    EXPECT_EQ(streams.output(), "> ");
+    char answer = 'x';
+    EXPECT_FALSE(ask_character("> ", answer));
+    EXPECT_EQ(answer, 'x');
+    EXPECT_EQ(std::cin.rdstate(), failed) << thrown;
   }
-  StreamRedirect streams("");
-  FailingInput input("");
-  std::cin.rdbuf(&input);
-  char answer = 'x';
-  EXPECT_FALSE(ask_character("> ", answer));
-  EXPECT_EQ(answer, 'x');
-  EXPECT_TRUE(std::cin.bad());
 }
 
 TEST(Ask, NothingIsReadOnceOutputHasFailed) {

@@ -24,26 +24,6 @@ constexpr std::size_t phone_columns = 46;
 constexpr std::uint64_t largest_value = std::numeric_limits<std::int32_t>::max();
 constexpr char digit_symbols[] = "0123456789ABCDEF";
 
-struct Direction {
-  char choice;
-  int base;
-};
-
-constexpr Direction directions[] = {{'A', 10}, {'B', 2}, {'C', 8}, {'D', 16}};
-
-const char* name_of(int base) {
-  switch (base) {
-    case 2:
-      return "biner";
-    case 8:
-      return "oktal";
-    case 10:
-      return "desimal";
-    default:
-      return "heksadesimal";
-  }
-}
-
 /// The binary digits to one digit of `base`: 3 for octal, 4 for hexadecimal.
 std::size_t bits_of(int base) { return base == 8 ? 3 : 4; }
 
@@ -185,23 +165,24 @@ void check_sum(Reader& working, std::uint64_t value, int from) {
   if (terms.size() > 1) working.expect("= " + std::to_string(value));
 }
 
-/// `bits` split into groups of `size` from the right, above the row of the digits they make:
-/// each digit under the right end of its group. The digits, read left to right.
-std::string check_groups(const std::string& groups_line, const std::string& digits_line,
+/// A row of binary digits in groups of `size` (the leftmost may be short unless `whole_groups`),
+/// and the row of the digits they make, each ending in the column where its group ends. The
+/// digits, read left to right.
+std::string check_groups(const std::string& bits_row, const std::string& digit_row,
                          std::size_t size, bool whole_groups) {
-  const std::vector<Piece> groups = pieces_of(groups_line);
-  const std::vector<Piece> digits = pieces_of(digits_line);
-  EXPECT_EQ(digits.size(), groups.size()) << groups_line << "\n" << digits_line;
+  const std::vector<Piece> groups = pieces_of(bits_row);
+  const std::vector<Piece> digits = pieces_of(digit_row);
+  EXPECT_EQ(digits.size(), groups.size()) << bits_row << "\n" << digit_row;
   std::string read;
   for (std::size_t i = 0; i < groups.size() && i < digits.size(); ++i) {
     const std::string& group = groups[i].text;
     // Only the leftmost group of a grouping may be short.
     if (whole_groups || i > 0) {
-      EXPECT_EQ(group.size(), size) << groups_line;
+      EXPECT_EQ(group.size(), size) << bits_row;
     }
-    EXPECT_LE(group.size(), size) << groups_line;
-    EXPECT_EQ(digits[i].end, groups[i].end) << groups_line << "\n" << digits_line;
-    EXPECT_EQ(digits[i].text.size(), 1U) << digits_line;
+    EXPECT_LE(group.size(), size) << bits_row;
+    EXPECT_EQ(digits[i].end, groups[i].end) << bits_row << "\n" << digit_row;
+    EXPECT_EQ(digits[i].text.size(), 1U) << digit_row;
     EXPECT_EQ(digit_symbols[number(group, 2)], digits[i].text[0]) << group;
     read += digits[i].text;
   }
@@ -217,13 +198,13 @@ std::string without_leading_zeros(const std::string& digits) {
 /// digits that it gives, without leading zeros.
 std::string check_expansion(Reader& working, std::uint64_t value, int from) {
   const std::size_t size = bits_of(from);
-  working.expect(std::string("Tiap digit ") + name_of(from) + " menjadi " +
+  working.expect(std::string("Tiap digit ") + texts_of(from).name + " menjadi " +
                  std::to_string(size) + " digit biner:");
-  const std::string over = working.take();
-  const std::string bits_line = working.take();
-  EXPECT_EQ(check_groups(bits_line, over, size, true), in_base(value, from));
+  const std::string digit_row = working.take();
+  const std::string bits_row = working.take();
+  EXPECT_EQ(check_groups(bits_row, digit_row, size, true), in_base(value, from));
   std::string bits;
-  for (const Piece& group : pieces_of(bits_line)) bits += group.text;
+  for (const Piece& group : pieces_of(bits_row)) bits += group.text;
   if (bits.size() > 1 && bits[0] == '0') working.expect("Nol di depan dibuang.");
   return without_leading_zeros(bits);
 }
@@ -232,23 +213,24 @@ std::string check_expansion(Reader& working, std::uint64_t value, int from) {
 std::string check_grouping(Reader& working, const std::string& bits, int to) {
   const std::size_t size = bits_of(to);
   working.expect("Kelompokkan per " + std::to_string(size) + " digit dari kanan:");
-  const std::string groups_line = working.take();
-  const std::string digits_line = working.take();
+  const std::string bits_row = working.take();
+  const std::string digit_row = working.take();
   std::string grouped;
-  for (const Piece& group : pieces_of(groups_line)) grouped += group.text;
+  for (const Piece& group : pieces_of(bits_row)) grouped += group.text;
   EXPECT_EQ(grouped, bits);
-  return check_groups(groups_line, digits_line, size, false);
+  return check_groups(bits_row, digit_row, size, false);
 }
 
 /// One working, from its heading to its last line: how `value`, typed in `from`, is written in
 /// `to`.
 void check_working(const std::vector<std::string>& lines, std::uint64_t value, int from, int to) {
-  SCOPED_TRACE(std::string(name_of(from)) + " " + in_base(value, from) + " ke " + name_of(to));
+  SCOPED_TRACE(std::string(texts_of(from).name) + " " + in_base(value, from) + " ke " +
+               texts_of(to).name);
   for (const std::string& line : lines) EXPECT_LE(line.size(), phone_columns) << line;
 
   Reader working(lines);
   const bool through_binary = from != 10 && to != 10 && from != 2 && to != 2;
-  working.expect(std::string("Langkah ") + name_of(from) + " ke " + name_of(to) +
+  working.expect(std::string("Langkah ") + texts_of(from).name + " ke " + texts_of(to).name +
                  (through_binary ? " (lewat biner)" : "") + ":");
   if (from == 10) {
     check_division(working, value, to);
@@ -270,8 +252,9 @@ void check_working(const std::vector<std::string>& lines, std::uint64_t value, i
 std::vector<std::uint64_t> values_to_check() {
   std::vector<std::uint64_t> values;
   for (std::uint64_t v = 0; v <= 300; ++v) values.push_back(v);
-  for (const std::uint64_t base : {2, 8, 10, 16}) {
-    for (std::uint64_t power = base; power <= largest_value; power *= base) {
+  for (const int base : bases) {
+    const auto step = static_cast<std::uint64_t>(base);
+    for (std::uint64_t power = step; power <= largest_value; power *= step) {
       values.push_back(power - 1);
       values.push_back(power);
     }
@@ -311,7 +294,7 @@ TEST(Working, EveryStepHoldsInEveryDirection) {
       EXPECT_EQ(lines.back(), "");
       lines.pop_back();
       std::size_t line = 0;
-      for (const int target : {2, 8, 10, 16}) {
+      for (const int target : bases) {
         if (target == direction.base) continue;
         ASSERT_LT(line, lines.size());
         EXPECT_EQ(lines[line++], "");
@@ -336,8 +319,8 @@ std::string without_working(const std::string& output) {
       while (i + 1 < lines.size() && !lines[i + 1].empty()) ++i;
       continue;
     }
-    after_result = lines[i].find(": Hasil ") != std::string::npos ||
-                   lines[i].rfind("Hasil ", 0) == 0;
+    after_result =
+        lines[i].find(": Hasil ") != std::string::npos || lines[i].rfind("Hasil ", 0) == 0;
     kept += lines[i] + "\n";
   }
   // A last line without its line end, as where input ends at a prompt, keeps none.

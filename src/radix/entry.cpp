@@ -11,6 +11,9 @@
 
 namespace {
 
+// The longest token kept: the 99 characters that a buffer of 100 with its terminating NUL
+// always held, which leading zeros aside is far more than the 31 binary digits of the largest
+// Value. A longer token is still read whole, and refused.
 constexpr std::size_t max_token_length = 99;
 
 // The token that the last entry read, and its whole length, which exceeds max_token_length when

@@ -11,7 +11,8 @@ namespace {
 
 // The digits of the line being written, pushed least significant first and written back off the
 // top. Slot 0 is never used, so digit_count is also the index of the top digit; every line leaves
-// the stack empty again. 31 binary digits are the most a Value needs.
+// the stack empty again. 31 binary digits are the most a Value needs; the stack has the room of
+// the longest token (100 slots), as it always had.
 int digit_stack[100];
 int digit_count = 0;
 

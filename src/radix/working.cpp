@@ -172,8 +172,13 @@ void write_sum(Value value, int from) {
 /// `from` (8 or 16) to binary: each digit written as the binary digits it stands for, above them.
 void write_expansion(Value value, int from) {
   const std::size_t bits = static_cast<std::size_t>(base_name(from).bits);
-  Line().add("Tiap digit ").add(base_name(from).name).add(" menjadi ")
-      .add(Digits(static_cast<Value>(bits), 10)).add(" digit biner:").write();
+  Line()
+      .add("Tiap digit ")
+      .add(base_name(from).name)
+      .add(" menjadi ")
+      .add(Digits(static_cast<Value>(bits), 10))
+      .add(" digit biner:")
+      .write();
 
   const Digits digits(value, from);
   Line over;
@@ -197,8 +202,11 @@ void write_expansion(Value value, int from) {
 /// digit that it makes.
 void write_grouping(Value value, int to) {
   const std::size_t bits = static_cast<std::size_t>(base_name(to).bits);
-  Line().add("Kelompokkan per ").add(Digits(static_cast<Value>(bits), 10))
-      .add(" digit dari kanan:").write();
+  Line()
+      .add("Kelompokkan per ")
+      .add(Digits(static_cast<Value>(bits), 10))
+      .add(" digit dari kanan:")
+      .write();
 
   const Digits binary(value, 2);
   const std::string_view text = binary;
