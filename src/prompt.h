@@ -6,9 +6,9 @@
 // Every read of standard input goes through here, with the prompt that asks for it, and so does
 // every line that the dialogue writes. Whatever has been written is handed to the system before
 // every read that may wait, which is every read of an empty input buffer unless the buffer can
-// promise otherwise: a user always sees the question, while a scripted session whose answers are
-// already there pays one write for a prompt only where the buffer has run dry. No exception from the
-// stream buffers escapes; how a question went unanswered is left in the streams' states:
+// promise otherwise: a user always sees the question, while a scripted session whose answers
+// are already there pays a write for a prompt only where the buffer has run dry. No exception
+// from the stream buffers escapes; how a question went unanswered is left in the streams' states:
 // - input ended: std::cin has eofbit and failbit;
 // - a read failed: std::cin has badbit and failbit;
 // - standard output failed: std::cout is failed, and nothing more is read.
