@@ -1,10 +1,12 @@
 // The page: one terminal, and in it one run of the program at a time (web/run.js). The program
 // is the C++ one, compiled to WebAssembly (tarvelimo_module, loaded before this script, on the
 // WebAssembly that web/program.js compiles once); the page only connects the terminal to the
-// run, and starts a run again when the last has ended.
+// run, starts a run again when the last has ended, and answers the program's one question of
+// the page: whether to show the working, as the student's choice above the terminal says.
 
 import { CannotRun, compiled_program, start_program } from "./program.js";
 import { Run, interrupted_status } from "./run.js";
+import { remember_choice, remembered_choice } from "./stored_choice.js";
 
 /// A console's size where the page has room for it. Narrower, the text keeps a size that can be
 /// read on a phone and lines that do not fit wrap, as on a terminal of that width; shorter, the
@@ -31,6 +33,11 @@ compiled_program().catch(() => {});
 const status_line = document.getElementById("status");
 const again_button = document.getElementById("again");
 const box = document.getElementById("terminal");
+/// Whether the program shows its working after each number: asked at each one, so that a change
+/// holds from the next number converted; kept for the next visit under its key.
+const working_choice = document.getElementById("langkah");
+const working_label = working_choice.labels[0];
+const working_key = "tarvelimo.langkah";
 // What xterm.js says to screen readers, in the page's language.
 Terminal.strings.promptLabel = "Masukan terminal";
 Terminal.strings.tooMuchOutput =
@@ -47,10 +54,12 @@ const terminal = new Terminal({
 
 // The state of the page, all of it: the run in progress, or the last one once it has ended;
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
-// and the echo not yet written (see echo).
+// the echo not yet written (see echo); and whether the keys go back to the terminal from the
+// choice to show the working, during a click on its label (see its listeners below).
 let run = null;
 let phone_text = true;
 let held_echo = "";
+let keys_back_to_terminal = false;
 
 /// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
 /// write: a paste echoes each of its characters, and xterm takes one long write far faster than
@@ -136,7 +145,8 @@ function show_status(text) {
 function start_run(typed_ahead = "") {
   // A new terminal is already as reset leaves it.
   const fresh = run === null;
-  run = new Run({ write, echo, finished: show_end, cells });
+  run = new Run({ write, echo, finished: show_end, cells,
+    shows_working: () => working_choice.checked });
   // The last run's echo belongs to the screen that is cleared: none of it is written.
   held_echo = "";
   if (!fresh) terminal.reset();
@@ -179,8 +189,10 @@ function copy_selection() {
 function key_for_terminal(event) {
   if (event.key === "Tab") {
     // Tab leaves the terminal for the button; while the button is hidden it has nowhere to go,
-    // and stays.
-    if (event.type === "keydown" && again_button.hidden) event.preventDefault();
+    // and stays. Shift+Tab goes back to the choice above the terminal.
+    if (event.type === "keydown" && !event.shiftKey && again_button.hidden) {
+      event.preventDefault();
+    }
     return false;
   }
   if (event.type !== "keydown") return true;
@@ -240,6 +252,32 @@ terminal.textarea.addEventListener("input", (event) => {
     if (typed !== "") terminal.input(typed);
   }
   phone_text = true;
+});
+// The choice is disabled until here, so that a click before this script has run is not lost.
+working_choice.checked = remembered_choice(working_key);
+working_choice.disabled = false;
+working_choice.addEventListener("change", () => {
+  remember_choice(working_key, working_choice.checked);
+});
+// A click or a tap on the choice leaves the keys with the terminal where they were, so that the
+// line being typed goes on, and on a phone its keyboard stays up: the press does not take the
+// focus, and where a click on the label gives it to the checkbox, as labels do (before the change
+// in Chromium and Firefox, after it in WebKit), it goes back at once. The keyboard's Space and a
+// screen reader's click leave the focus where they put it.
+working_label.addEventListener("mousedown", (event) => {
+  if (box.contains(document.activeElement)) event.preventDefault();
+});
+working_label.addEventListener("click", (event) => {
+  // The label's own click, not the one that it passes on to the checkbox, and a pointer's.
+  if (event.target !== working_label || event.detail === 0) return;
+  if (!box.contains(document.activeElement)) return;
+  keys_back_to_terminal = true;
+  setTimeout(() => {
+    keys_back_to_terminal = false;
+  });
+});
+working_choice.addEventListener("focus", () => {
+  if (keys_back_to_terminal) terminal.focus();
 });
 window.addEventListener("resize", fit);
 

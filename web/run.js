@@ -11,10 +11,13 @@ export const interrupted_status = 130;
 export class Run {
   /// `write(data)` shows the program's output, and `echo(text)` the echo of what is typed (by
   /// `write` unless told); `finished(status, failure)` is told once, when the run ends, with the
-  /// error that ended it where it failed; `cells` counts cells for the line discipline.
-  constructor({ write, echo = write, finished, cells }) {
+  /// error that ended it where it failed; `cells` counts cells for the line discipline;
+  /// `shows_working()` says whether the program is to show its working for the number that it
+  /// has just converted (never, unless told).
+  constructor({ write, echo = write, finished, cells, shows_working = () => false }) {
     this.write = write;
     this.finished = finished;
+    this.shows_working = shows_working;
     this.input = [];  // the pieces of input passed and not yet taken, in order
     this.queued_bytes = 0;  // the bytes in them
     this.input_ended = false;
@@ -95,10 +98,12 @@ export class Run {
     this.finished(status, failure);
   }
 
-  /// What the module is given: the program's standard streams, and its standard error, which
-  /// it writes only when its surroundings fail.
+  /// What the module is given: the program's standard streams, its standard error, which it
+  /// writes only when its surroundings fail, and the question that it asks after each number
+  /// that it has converted: whether to show the working, as the page says at that moment.
   imports() {
     return {
+      tarvelimo_langkah: () => this.shows_working(),
       tarvelimo_queued: () => this.queued(),
       tarvelimo_wait: () => this.wait(),
       tarvelimo_take: (count) => this.take(count),

@@ -1,6 +1,7 @@
 // The keys on the page in a real browser: the screen that the editing keys leave, against a
 // real terminal's (tmux, running the native program) at a desktop's width and a phone's, where
-// long lines wrap; every kind of keyboard typing each character once; the clipboard's keys; Tab.
+// long lines wrap; every kind of keyboard typing each character once, and going on typing when
+// the choice to show the working is switched in mid-line; the clipboard's keys; Tab.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web and a native build)
 
 import assert from "node:assert/strict";
@@ -9,8 +10,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, fresh_run, lacks, launch_answering, open_page, phone, screen, source_dir,
-  type_in, wait_for_screen,
+  exit_status, fresh_run, keep_output, kept_output, lacks, launch_answering, open_page, phone,
+  screen, shows_working, source_dir, type_in, wait_for_screen, working_choice,
 } from "./page_driver.mjs";
 
 /// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
@@ -237,6 +238,86 @@ describe("every keyboard types each character once", () => {
   }
 });
 
+/// The rows of the terminal's whole buffer, its scrollback with its screen, from the first that
+/// begins with `first` on (none where no row does), each with whether it goes on from the row
+/// before (a wrapped line).
+function rows_from(page, first) {
+  return page.evaluate((start) => {
+    const buffer = globalThis.tarvelimo.terminal.buffer.active;
+    const rows = [];
+    for (let row = 0; row < buffer.length; ++row) {
+      const line = buffer.getLine(row);
+      rows.push({ text: line.translateToString(true), wrapped: line.isWrapped });
+    }
+    const from = rows.findIndex((row) => row.text.startsWith(start));
+    return from < 0 ? [] : rows.slice(from);
+  }, first);
+}
+
+// The choice is switched by a tap (a click where the driver has no touch) with a number half
+// typed; the rest of it is typed after. The screen stays as it was, the keys stay with the
+// terminal, and the number typed in two parts is the number converted, with the working from it
+// on, and without from the number after which it is switched off.
+describe("switched in mid-line on a phone, the choice holds from that number on", () => {
+  for (const [name, type, needs] of keyboards) {
+    test(name, async (t) => {
+      const { page, context, errors } = await open_page(browser, phone);
+      if (needs === "cdp" && !has_devtools_protocol(context)) {
+        t.skip("needs Chromium's DevTools protocol");
+        await context.close();
+        return;
+      }
+      const cdp = needs === "cdp" ? await context.newCDPSession(page) : null;
+      const tap = (selector) => (lacks("touch") ? page.click(selector) : page.tap(selector));
+      const focused = () => page.evaluate(() => document.activeElement.className);
+      /// Types `text` at the end of the screen's `line`, each character's echo waited for.
+      const typed = async (line, text) => {
+        for (let count = 1; count <= text.length; ++count) {
+          await type(page, text[count - 1], cdp);
+          await wait_for_screen(page, line + text.slice(0, count));
+        }
+      };
+      /// Types `first`, switches the choice, types `rest` and Enter, at the prompt for a number.
+      const number_switched_in_mid_line = async (first, rest) => {
+        const prompt = "Masukkan bilangan desimal      : ";
+        await typed("Masukkan pilihan : ", "A");
+        await page.keyboard.press("Enter");
+        await typed(prompt, first);
+        const before = await screen(page);
+        const was_on = await shows_working(page);
+        await tap(working_choice);
+        assert.equal(await shows_working(page), !was_on);
+        assert.equal(await screen(page), before, "switching the choice changed the screen");
+        assert.equal(await focused(), "xterm-helper-textarea", "the keys left the terminal");
+        await typed(prompt + first, rest);
+        await page.keyboard.press("Enter");
+        await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
+        return kept_output(page);
+      };
+
+      await tap("#terminal");
+      await keep_output(page);
+      const on = await number_switched_in_mid_line("25", "5");
+      assert.match(on, /Hasil biner {8}: 11111111$/m);
+      assert.match(on, /^Langkah desimal ke biner:$/m);
+      // It scrolls as any output does, and at a phone's width none of its lines wraps.
+      const working = await rows_from(page, "Langkah desimal ke biner:");
+      assert.ok(working.length > await page.evaluate(() => globalThis.tarvelimo.terminal.rows),
+        `the working in fewer rows than the screen's: ${JSON.stringify(working)}`);
+      assert.deepEqual(working.filter((row) => row.wrapped), []);
+
+      await typed("Ingin coba lagi (Y/N) ? ", "y");
+      await keep_output(page);
+      await page.keyboard.press("Enter");
+      const off = await number_switched_in_mid_line("1", "7");
+      assert.match(off, /Hasil biner {8}: 10001$/m);
+      assert.doesNotMatch(off, /Langkah/);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
 describe("the clipboard's keys, as in a browser's terminal", () => {
   test("Ctrl+C copies a selection and interrupts without one; Ctrl+Shift+C copies; " +
     "Ctrl+V and Ctrl+Shift+V paste", async () => {
@@ -276,12 +357,22 @@ describe("the clipboard's keys, as in a browser's terminal", () => {
   });
 });
 
-test("Tab while the program runs leaves the keys with the terminal", async () => {
+test("Tab while the program runs leaves the keys with the terminal; Shift+Tab goes back to the " +
+  "choice, which Space switches, and Tab from there to the terminal", async () => {
   const { page, context } = await open_page(browser);
+  const focused = () => page.evaluate(() => document.activeElement.id ||
+    document.activeElement.className);
   await page.keyboard.press("Tab");
-  assert.equal(await page.evaluate(() => document.activeElement.className),
-    "xterm-helper-textarea");
+  assert.equal(await focused(), "xterm-helper-textarea");
   await page.keyboard.press("A");
   await wait_for_screen(page, "Masukkan pilihan : A");
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await focused(), "langkah");
+  await page.keyboard.press("Space");
+  assert.equal(await shows_working(page), true);
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(), "xterm-helper-textarea");
+  await page.keyboard.press("Enter");
+  await wait_for_screen(page, "Masukkan bilangan desimal      : ");
   await context.close();
 });

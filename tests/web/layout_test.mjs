@@ -1,6 +1,7 @@
 // The page on every screen, in a real browser: text that can be read (12 pixels or more), no
-// sideways scrolling, the terminal inside its box with as many columns as fit, up to 80, and the
-// status line and the button in sight above the window's bottom edge.
+// sideways scrolling, the terminal inside its box with as many columns as fit, up to 80, the
+// status line and the button in sight above the window's bottom edge, and the choice to show the
+// working a target for a thumb, 48 pixels square at least.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web)
 
 import assert from "node:assert/strict";
@@ -35,6 +36,8 @@ function layout(page) {
       font: parseFloat(getComputedStyle(box.querySelector(".xterm-rows")).fontSize),
       status_bottom: bottom("#status"),
       button_bottom: bottom("#again"),
+      choice: (({ width, height, right }) => ({ width, height, right }))(
+        document.getElementById("langkah").labels[0].getBoundingClientRect()),
     };
   });
 }
@@ -51,6 +54,9 @@ function check_layout(shown) {
   assert.ok(shown.status_bottom <= window.height && shown.button_bottom <= window.height,
     `the status line or the button below the window: ${about}`);
   assert.ok(shown.rows >= 10, `${shown.rows} rows: ${about}`);
+  const { choice } = shown;
+  assert.ok(choice.width >= 48 && choice.height >= 48 && choice.right <= window.width,
+    `the choice too small for a thumb, or outside the window: ${about}`);
 }
 
 // A phone, as far as the engine's driver emulates one, at the size that each screen gives.

@@ -126,6 +126,14 @@ export async function wait_for_screen(page, text, timeout = 5000) {
   }
 }
 
+/// The choice to show the working: its label, which a click or a tap on the choice hits.
+export const working_choice = "header label";
+
+/// Whether the choice to show the working is on.
+export function shows_working(page) {
+  return page.evaluate(() => document.getElementById("langkah").checked);
+}
+
 /// Starts keeping, afresh, what the program writes to its standard output: its bytes as they
 /// reach the terminal (the line discipline's echo is text, and is not kept).
 export function keep_output(page) {

@@ -1,7 +1,8 @@
 // The page in a real browser: Debian's Chromium, headless, offline. The program in the page must
-// write every transcript's bytes; it starts again as a new console would; it speaks to every
-// reader; and it opens with no network. Its keys are tested in keys_test.mjs, its size on every
-// screen in layout_test.mjs.
+// write every transcript's bytes, with the working where the student has chosen to see it; it
+// starts again as a new console would; it keeps the student's choice for the next visit; it
+// speaks to every reader; and it opens with no network. Its keys are tested in keys_test.mjs,
+// its size on every screen in layout_test.mjs.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web and a native build)
 
 import assert from "node:assert/strict";
@@ -12,12 +13,15 @@ import { after, before, describe, test } from "node:test";
 
 import {
   exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
-  open_page, page_url, pipe_in, screen, source_dir, type_in, wait_for_screen, web_build, within,
+  open_page, page_url, pipe_in, screen, shows_working, source_dir, type_in, wait_for_screen,
+  web_build, within, working_choice,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
 const sessions = readdirSync(transcripts).filter((name) => name.endsWith(".in"))
   .map((name) => name.slice(0, -3)).sort();
+/// Whether a session's transcript is the one with the working shown: those are named so.
+const with_working = (name) => name.startsWith("langkah_");
 
 /// The transcript of `name` as a terminal receives it. The transcripts are what a pipe gets;
 /// where standard output is a terminal, as in the page, the program clears it before each
@@ -43,7 +47,13 @@ before(async () => {
 });
 after(() => browser?.close());
 
-describe("every transcript session through the page", () => {
+/// Switches the choice to show the working to `on`, by a click, where it is not so already.
+async function choose_working(page, on) {
+  if (await shows_working(page) !== on) await page.click(working_choice);
+  assert.equal(await shows_working(page), on);
+}
+
+describe("every transcript session through the page, the working shown for those with it", () => {
   let page;
   let errors;
   before(async () => {
@@ -54,6 +64,7 @@ describe("every transcript session through the page", () => {
   for (const name of sessions) {
     const input = readFileSync(`${transcripts}/${name}.in`, "latin1");
     test(`${name}: its input as a pipe gives it`, async () => {
+      await choose_working(page, with_working(name));
       await fresh_run(page);
       await pipe_in(page, Buffer.from(input, "latin1"));
       assert.equal(await exit_status(page), 0);
@@ -62,6 +73,7 @@ describe("every transcript session through the page", () => {
     const keys = keys_typing(input);
     if (keys === null) continue;
     test(`${name}: typed on the terminal, in one piece`, async () => {
+      await choose_working(page, with_working(name));
       await fresh_run(page);
       await type_in(page, keys);
       assert.equal(await exit_status(page), 0);
@@ -140,6 +152,29 @@ describe("starting again", () => {
   });
 });
 
+/// Whether the program's output since keep_output shows the working: its heading for a number
+/// given in hexadecimal and shown in decimal.
+async function working_shown(page) {
+  return /^Langkah heksadesimal ke desimal:$/m.test(await kept_output(page));
+}
+
+test("the choice to show the working: off at the first visit, and as it was left at the next",
+  async () => {
+    const { page, context, errors } = await open_page(browser);
+    for (const on of [false, true, false]) {
+      assert.equal(await shows_working(page), on);
+      await keep_output(page);
+      await type_in(page, "D\rFF\rn\r");
+      assert.equal(await exit_status(page), 0);
+      assert.equal(await working_shown(page), on);
+      await page.click(working_choice);
+      await page.reload();
+      await wait_for_screen(page, "Masukkan pilihan : ");
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
 /// The contrast ratio of two CSS colours "rgb(r, g, b)", as WCAG defines it.
 function contrast(first, second) {
   const luminance = (colour) => {
@@ -161,20 +196,26 @@ describe("for every reader", () => {
     assert.equal(await page.title(), "Tarvelimo");
     assert.equal(await page.getAttribute(".xterm-helper-textarea", "aria-label"),
       "Masukan terminal");
+    // The choice is a checkbox that its label names.
+    assert.deepEqual(await page.evaluate(() => {
+      const choice = document.getElementById("langkah");
+      return [choice.type, choice.labels[0].textContent.trim()];
+    }), ["checkbox", "Tampilkan langkah"]);
     await page.waitForFunction(() => document.querySelector(".xterm-accessibility-tree")
       ?.textContent.includes("Masukkan pilihan"), null, { timeout: 5000 });
     await type_in(page, "\x04");
     assert.equal(await exit_status(page), 0);
-    const colours = await page.evaluate(() => {
+    const colours = await page.evaluate((choice) => {
       const style = (selector) => getComputedStyle(document.querySelector(selector));
       const { theme } = globalThis.tarvelimo.terminal.options;
       const hex = (h) => `rgb(${[1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16))})`;
       return {
         status: [style("#status").color, style("body").backgroundColor],
+        choice: [style(choice).color, style("body").backgroundColor],
         button: [style("#again").color, style("#again").backgroundColor],
         terminal: [hex(theme.foreground), hex(theme.background)],
       };
-    });
+    }, working_choice);
     for (const [what, [foreground, background]] of Object.entries(colours)) {
       assert.ok(contrast(foreground, background) >= 4.5, `${what}: ${foreground} on ${background}`);
     }
@@ -194,7 +235,8 @@ describe("offline", () => {
     await context.close();
   });
 
-  test("served from 127.0.0.1, it is installable, and after one visit opens with no network",
+  test("served from 127.0.0.1, it is installable, and after one visit opens with no network, " +
+    "the choice to show the working kept",
     async () => {
       const site = path.join(web_build, "site");
       const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
@@ -231,13 +273,18 @@ describe("offline", () => {
           assert.deepEqual(installabilityErrors.map((error) => error.errorId)
             .filter((id) => id !== "in-incognito"), []);
         }
+        await page.click(working_choice);
         server.closeAllConnections();
         await new Promise((resolve) => server.close(resolve));
         await context.setOffline(true);
         await page.reload();
         await wait_for_screen(page, "Masukkan pilihan : ");
+        // The choice too is as it was left.
+        assert.equal(await shows_working(page), true);
+        await keep_output(page);
         await type_in(page, "D\rFF\r");
-        await wait_for_screen(page, "Hasil desimal      : 255");
+        await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
+        assert.equal(await working_shown(page), true);
         assert.equal(await page.evaluate(async () => (await fetch("icon-512.png")).ok), true);
       } finally {
         server.close();

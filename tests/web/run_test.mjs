@@ -99,6 +99,19 @@ test("Ctrl-C ends the run once, with 130; what the program would write then is n
     assert.equal(kept.run.over, true);
   });
 
+test("the question whether to show the working is answered as the page says at each asking; " +
+  "no, where the page does not say", () => {
+  let on = false;
+  const { tarvelimo_langkah } = new Run({ write: () => {}, finished: () => {},
+    shows_working: () => on }).imports();
+  assert.equal(tarvelimo_langkah(), false);
+  on = true;
+  assert.equal(tarvelimo_langkah(), true);
+  on = false;
+  assert.equal(tarvelimo_langkah(), false);
+  assert.equal(kept_run().run.imports().tarvelimo_langkah(), false);
+});
+
 test("a module that cannot be made ends the run with 1", async () => {
   const kept = kept_run();
   await kept.run.start(() => Promise.reject(new Error("no WebAssembly")));
