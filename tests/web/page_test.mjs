@@ -12,7 +12,8 @@ import { after, before, describe, test } from "node:test";
 
 import {
   exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
-  open_page, page_url, pipe_in, screen, source_dir, type_in, wait_for_screen, web_build, within,
+  new_page, open_page, page_url, pipe_in, screen, source_dir, type_in, wait_for_screen, web_build,
+  within,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
@@ -184,7 +185,7 @@ describe("for every reader", () => {
 describe("offline", () => {
   test("opened from disk, the page asks for nothing but itself", async () => {
     const context = await browser.newContext({ offline: true });
-    const page = await context.newPage();
+    const page = await new_page(context);
     const requests = [];
     if (!lacks("requests")) page.on("request", (request) => requests.push(request.url()));
     await page.goto(page_url);
