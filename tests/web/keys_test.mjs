@@ -279,10 +279,12 @@ describe("the clipboard's keys, as in a browser's terminal", () => {
     assert.deepEqual(await copied(), ["D", "Biner"]);
     await page.keyboard.press("Control+Shift+V");
     await wait_for_screen(page, "Masukkan bilangan heksadesimal : Biner");
-    // The selection is let go once copied: Ctrl+C interrupts again.
+    // The selection is let go once copied: a second Ctrl+C interrupts.
+    await select(0, 5, 1);
+    await page.keyboard.press("Control+C");
     await page.keyboard.press("Control+C");
     assert.equal(await exit_status(page), 130);
-    assert.deepEqual(await copied(), ["D", "Biner"]);
+    assert.deepEqual(await copied(), ["D", "Biner", "D"]);
     await context.close();
   });
 });

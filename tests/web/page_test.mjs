@@ -139,6 +139,29 @@ describe("starting again", () => {
     assert.equal(await kept_output(page), as_terminal_gets("hexadecimal"));
     assert.deepEqual(errors, []);
   });
+
+  // The button has the keys once it is pressed, and is hidden as the run starts.
+  const button_presses = [
+    ["clicked", (page) => page.click("#again")],
+    ["Tab and Enter from the terminal", async (page) => {
+      await page.focus(".xterm-helper-textarea");
+      await page.keyboard.press("Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "again");
+      await page.keyboard.press("Enter");
+    }],
+  ];
+  for (const [how, press] of button_presses) {
+    test(`Mulai lagi, ${how}, gives the keys back to the terminal`, async () => {
+      const { page, context } = await open_page(browser);
+      await type_in(page, "\x04");
+      assert.equal(await exit_status(page), 0);
+      await press(page);
+      await page.locator("#again").waitFor({ state: "hidden", timeout: 5000 });
+      await page.keyboard.press("D");
+      await wait_for_screen(page, "Masukkan pilihan : D");
+      await context.close();
+    });
+  }
 });
 
 /// The contrast ratio of two CSS colours "rgb(r, g, b)", as WCAG defines it.
