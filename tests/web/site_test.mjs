@@ -290,6 +290,12 @@ describe("a browser that cannot run the program says so, in Indonesian, and why"
       head: `<meta http-equiv="Content-Security-Policy" content="script-src 'unsafe-inline'">`,
       reason: /^Peramban ini tidak dapat menjalankan Tarvelimo karena pengaturan keamanannya/,
     },
+    "WebAssembly refused by the hosted page's security policy, its module streaming in": {
+      head: '<meta http-equiv="Content-Security-Policy" ' +
+        `content="script-src 'self' 'unsafe-inline'">`,
+      answer: () => false,
+      reason: /^Peramban ini tidak dapat menjalankan Tarvelimo karena pengaturan keamanannya/,
+    },
     "its module not found on the host": { answer: module_not_found, reason: not_loaded },
     "a download of its module that breaks off, streamed": broken_download("application/wasm"),
     "a download of its module that breaks off, served as application/octet-stream":
