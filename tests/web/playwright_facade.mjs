@@ -904,6 +904,10 @@ async function webkit_context(binary, device) {
 }
 
 function launch_webkit(binary) {
+  // node --test stops a test file that has hung with SIGTERM, which would end Node without its
+  // exit handlers, and leave the drivers holding the file's standard error open, and the run
+  // waiting for them.
+  process.once("SIGTERM", () => process.exit(128 + 15));
   const contexts = new Set();
   return {
     version: () => "WebKitGTK MiniBrowser",
