@@ -23,7 +23,7 @@ const reverse_wraparound = "\x1b[?45h";
 
 /// The terminal's font, named here so that its cell can be measured before the terminal exists.
 const font_family = "monospace";
-/// The width of its cell per pixel of font size, by device pixel ratio (see cell_width).
+/// The width of its cell, by device pixel ratio and font size (see cell_width).
 const cell_widths = new Map();
 
 // Asked for before anything else: the hosted page's module streams in and compiles on the
@@ -88,21 +88,22 @@ function cells(text) {
   return terminal._core.unicodeService.getStringCellWidth(text);
 }
 
-/// The width of a cell per pixel of font size, measured once for each device pixel ratio (a
-/// zoom), on the terminal's font: a probe of 100 cells at the largest font.
-function cell_width() {
-  const ratio = window.devicePixelRatio;
-  if (!cell_widths.has(ratio)) {
+/// The width of a cell at font size `size`, measured once for each device pixel ratio (a zoom)
+/// and size, on the terminal's font: a probe of 100 cells. Measured at each size, as a browser
+/// may round a character's width to whole pixels (WebKitGTK: 10 at 16 pixels, 7 at 12).
+function cell_width(size) {
+  const key = `${window.devicePixelRatio} ${size}`;
+  if (!cell_widths.has(key)) {
     const probe = document.createElement("span");
-    probe.style.font = `${largest_font}px ${font_family}`;
+    probe.style.font = `${size}px ${font_family}`;
     probe.style.position = "absolute";
     probe.style.visibility = "hidden";
     probe.textContent = "0".repeat(100);
     document.body.append(probe);
-    cell_widths.set(ratio, probe.getBoundingClientRect().width / 100 / largest_font);
+    cell_widths.set(key, probe.getBoundingClientRect().width / 100);
     probe.remove();
   }
-  return cell_widths.get(ratio);
+  return cell_widths.get(key);
 }
 
 /// The font size and columns that fit the box's width: 80 columns at the largest font up to 16
@@ -110,10 +111,9 @@ function cell_width() {
 function fitted_width() {
   const style = getComputedStyle(box);
   const width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const cell = cell_width();
-  const size = Math.max(smallest_font,
-    Math.min(largest_font, Math.floor(width / (widest_columns * cell))));
-  const cols = Math.max(1, Math.min(widest_columns, Math.floor(width / (cell * size))));
+  let size = largest_font;
+  while (size > smallest_font && widest_columns * cell_width(size) > width) --size;
+  const cols = Math.max(1, Math.min(widest_columns, Math.floor(width / cell_width(size))));
   return { fontSize: size, cols };
 }
 

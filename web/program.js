@@ -16,6 +16,9 @@ const not_loaded =
   "Program tidak dapat dimuat karena halaman ini tidak tersambung ke servernya; muat ulang " +
   "halaman ini setelah tersambung lagi.";
 
+/// The smallest module, its header alone: a browser that refuses WebAssembly refuses this too.
+const empty_module = new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
+
 /// The compiled module, once asked for: a promise of it, or null before the first run and after
 /// a download that failed (which the next run tries again).
 let compiled = null;
@@ -37,6 +40,13 @@ async function compile() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
     throw new CannotRun(no_webassembly);
   }
+  // Asked before the download, so that a download that breaks off mid-way, which fails the
+  // compilation that streams it, is not taken for a refusal.
+  try {
+    new WebAssembly.Module(empty_module);
+  } catch {
+    throw new CannotRun(webassembly_refused);
+  }
   let source;
   try {
     source = await program_source();
@@ -53,7 +63,8 @@ async function compile() {
       ? WebAssembly.compileStreaming(source)
       : WebAssembly.compile(await source.arrayBuffer()));
   } catch {
-    throw new CannotRun(webassembly_refused);
+    // WebAssembly runs here (above): downloaded bytes that do not compile did not all arrive.
+    throw new CannotRun(source instanceof Response ? not_loaded : webassembly_refused);
   }
 }
 

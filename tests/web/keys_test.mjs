@@ -6,6 +6,8 @@
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { rmSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -24,16 +26,21 @@ before(async () => {
 });
 after(() => browser?.close());
 
+/// How many real terminals this file has opened: each has a tmux server and a socket of its own.
+let real_terminals = 0;
+
 /// A real terminal: the native program in tmux, of the page's terminal's size, in UTF-8.
 class RealTerminal {
   constructor(columns, rows) {
-    this.socket = `tarvelimo-page-test-${process.pid}`;
+    // kill-server returns before the server has gone: a new session on the same socket may
+    // reach the old server as it exits, and fail.
+    this.socket = path.join(os.tmpdir(), `tarvelimo-page-test-${process.pid}-${++real_terminals}`);
     // The pane stays once the program has ended, with its last screen.
     this.tmux("new-session", "-d", "-s", "t", "-x", `${columns}`, "-y", `${rows}`,
       `${native.replaceAll(" ", "\\ ")}; exec sleep 600`);
   }
   tmux(...words) {
-    return execFileSync("tmux", ["-L", this.socket, ...words],
+    return execFileSync("tmux", ["-S", this.socket, ...words],
       { encoding: "utf8", env: { ...process.env, LC_ALL: "C.UTF-8" } });
   }
   /// Sends `data` as the keys of a terminal send it.
@@ -46,7 +53,11 @@ class RealTerminal {
       .join("\n").replace(/\n+$/, "");
   }
   close() {
-    this.tmux("kill-server");
+    try {
+      this.tmux("kill-server");
+    } finally {
+      rmSync(this.socket, { force: true });
+    }
   }
 }
 
@@ -349,10 +360,12 @@ describe("the clipboard's keys, as in a browser's terminal", () => {
     assert.deepEqual(await copied(), ["D", "Biner"]);
     await page.keyboard.press("Control+Shift+V");
     await wait_for_screen(page, "Masukkan bilangan heksadesimal : Biner");
-    // The selection is let go once copied: Ctrl+C interrupts again.
+    // The selection is let go once copied: a second Ctrl+C interrupts.
+    await select(0, 5, 1);
+    await page.keyboard.press("Control+C");
     await page.keyboard.press("Control+C");
     assert.equal(await exit_status(page), 130);
-    assert.deepEqual(await copied(), ["D", "Biner"]);
+    assert.deepEqual(await copied(), ["D", "Biner", "D"]);
     await context.close();
   });
 });

@@ -89,18 +89,38 @@ for (const [name, options, expected, needs] of screens) {
     });
 }
 
-test("turned from sideways to upright, the terminal is fitted again",
-  { skip: lacks("phone_width") }, async () => {
-    const { page, context } = await open_page(browser,
-      { viewport: { width: 740, height: 360 }, ...like_a_phone });
-    await type_in(page, "\x04");
-    assert.equal(await exit_status(page), 0);
-    const sideways = await layout(page);
-    await page.setViewportSize({ width: 360, height: 740 });
-    await page.waitForFunction((columns) => globalThis.tarvelimo.terminal.cols < columns,
-      sideways.columns, { timeout: 5000 }).catch((error) => {
-      throw new Error(`still ${sideways.columns} columns 5 s after the turn`, { cause: error });
+/// Checks the layout once the page has fitted its terminal to a window that has changed size:
+/// what must hold on every screen, once it holds, or after 5 seconds.
+async function check_fitted_layout(page) {
+  for (let tries = 0; tries < 50; ++tries) {
+    try {
+      return check_layout(await layout(page));
+    } catch {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  return check_layout(await layout(page));
+}
+
+// Each window that changes size: its first viewport, the others in turn, and what the driver
+// must emulate. The desktop's window keeps its height, so that only its width is fitted again.
+const resizes = [
+  ["a phone turned from sideways to upright",
+    [{ width: 740, height: 360 }, { width: 360, height: 740 }], like_a_phone, "phone_width"],
+  ["a desktop's window narrowed, then widened again",
+    [{ width: 1280, height: 720 }, { width: 500, height: 720 }, { width: 1280, height: 720 }], {}],
+];
+
+for (const [name, [first, ...then], options, needs] of resizes) {
+  test(`${name}: the terminal is fitted again each time`,
+    { skip: needs !== undefined && lacks(needs) }, async () => {
+      const { page, context } = await open_page(browser, { viewport: first, ...options });
+      await type_in(page, "\x04");
+      assert.equal(await exit_status(page), 0);
+      for (const viewport of then) {
+        await page.setViewportSize(viewport);
+        await check_fitted_layout(page);
+      }
+      await context.close();
     });
-    check_layout(await layout(page));
-    await context.close();
-  });
+}

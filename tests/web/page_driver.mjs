@@ -79,11 +79,30 @@ export async function launch_answering() {
   return browser;
 }
 
+/// The seconds that a page is given to answer a call that waits for no time of its own: a page
+/// that takes longer is frozen, and would keep the call, and the tests, waiting for ever.
+const answer_seconds = 10;
+
+/// A new page in `context` whose scripts (evaluate) and keys fail after answer_seconds, saying
+/// which call waited.
+export async function new_page(context) {
+  const page = await context.newPage();
+  for (const [target, owner, names] of [[page, "page", ["evaluate", "evaluateHandle"]],
+    [page.keyboard, "page.keyboard", ["press", "type", "insertText", "down", "up"]]]) {
+    for (const name of names) {
+      const call = target[name].bind(target);
+      target[name] = (first, ...rest) => within(call(first, ...rest), answer_seconds,
+        `the page to answer ${owner}.${name}(${String(first).slice(0, 80)})`);
+    }
+  }
+  return page;
+}
+
 /// Opens `url` (the page from disk by default) in a new context, offline unless told, and
 /// waits for the first prompt. `errors` collects the page's uncaught errors.
 export async function open_page(browser, { url = page_url, offline = true, ...options } = {}) {
   const context = await browser.newContext({ offline, ...options });
-  const page = await context.newPage();
+  const page = await new_page(context);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(url);
@@ -120,7 +139,7 @@ export async function wait_for_screen(page, text, timeout = 5000) {
       return false;
     }, text, { timeout });
   } catch (error) {
-    const shown = await within(screen(page), 2, "the screen's text").catch(() => "(not readable)");
+    const shown = await screen(page).catch((late) => `(not readable: ${late.message})`);
     throw new Error(`the screen did not show ${JSON.stringify(text)} within ${timeout / 1000} s; ` +
       `it shows:\n${shown}`, { cause: error });
   }
@@ -168,8 +187,10 @@ export async function exit_status(page, timeout = 5000) {
   try {
     await status.filter({ hasText: "status keluar" }).waitFor({ timeout });
   } catch (error) {
-    throw new Error(`the run did not end within ${timeout / 1000} s; the status line says ` +
-      JSON.stringify(await status.textContent()), { cause: error });
+    const said = await status.textContent({ timeout: 1000 }).then(JSON.stringify,
+      (late) => `nothing readable (${late.message})`);
+    throw new Error(`the run did not end within ${timeout / 1000} s; the status line says ${said}`,
+      { cause: error });
   }
   return Number(/status keluar (\d+)/.exec(await status.textContent())[1]);
 }
@@ -211,7 +232,9 @@ export async function fresh_run(page) {
   }
   try {
     const again = page.locator("#again");
-    if (await again.isHidden()) await type_in(page, "\x03");
+    if (await within(again.isHidden(), answer_seconds, "the page to say whether Mulai lagi shows")) {
+      await type_in(page, "\x03");
+    }
     await again.waitFor({ timeout: 5000 }).catch((error) => {
       throw new Error("the button Mulai lagi was not shown within 5 s", { cause: error });
     });

@@ -13,8 +13,8 @@ import { after, before, describe, test } from "node:test";
 
 import {
   exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
-  open_page, page_url, pipe_in, screen, shows_working, source_dir, type_in, wait_for_screen,
-  web_build, within, working_choice,
+  new_page, open_page, page_url, pipe_in, screen, shows_working, source_dir, type_in,
+  wait_for_screen, web_build, within, working_choice,
 } from "./page_driver.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
@@ -150,6 +150,29 @@ describe("starting again", () => {
     assert.equal(await kept_output(page), as_terminal_gets("hexadecimal"));
     assert.deepEqual(errors, []);
   });
+
+  // The button has the keys once it is pressed, and is hidden as the run starts.
+  const button_presses = [
+    ["clicked", (page) => page.click("#again")],
+    ["Tab and Enter from the terminal", async (page) => {
+      await page.focus(".xterm-helper-textarea");
+      await page.keyboard.press("Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "again");
+      await page.keyboard.press("Enter");
+    }],
+  ];
+  for (const [how, press] of button_presses) {
+    test(`Mulai lagi, ${how}, gives the keys back to the terminal`, async () => {
+      const { page, context } = await open_page(browser);
+      await type_in(page, "\x04");
+      assert.equal(await exit_status(page), 0);
+      await press(page);
+      await page.locator("#again").waitFor({ state: "hidden", timeout: 5000 });
+      await page.keyboard.press("D");
+      await wait_for_screen(page, "Masukkan pilihan : D");
+      await context.close();
+    });
+  }
 });
 
 /// Whether the program's output since keep_output shows the working: its heading for a number
@@ -225,7 +248,7 @@ describe("for every reader", () => {
 describe("offline", () => {
   test("opened from disk, the page asks for nothing but itself", async () => {
     const context = await browser.newContext({ offline: true });
-    const page = await context.newPage();
+    const page = await new_page(context);
     const requests = [];
     if (!lacks("requests")) page.on("request", (request) => requests.push(request.url()));
     await page.goto(page_url);

@@ -14,6 +14,7 @@ import { EventEmitter } from "node:events";
 import { createServer, request as http_request } from "node:http";
 import { connect } from "node:net";
 import { readFileSync, readdirSync, readlinkSync, writeFileSync } from "node:fs";
+import { pipeline } from "node:stream";
 
 import puppeteer from "puppeteer-core";
 import { Builder, Key, Origin } from "selenium-webdriver";
@@ -662,7 +663,8 @@ async function network_proxy(offline) {
     const outgoing = http_request({ host: target.hostname, port: target.port || 80,
       method: request.method, path: target.pathname + target.search, headers }, (answer) => {
       response.writeHead(answer.statusCode, answer.headers);
-      answer.pipe(response);
+      // An answer that breaks off breaks off for the browser too (pipeline ends the response).
+      pipeline(answer, response, () => {});
     });
     outgoing.on("socket", keep);
     outgoing.on("error", () => response.destroy());
@@ -902,6 +904,10 @@ async function webkit_context(binary, device) {
 }
 
 function launch_webkit(binary) {
+  // node --test stops a test file that has hung with SIGTERM, which would end Node without its
+  // exit handlers, and leave the drivers holding the file's standard error open, and the run
+  // waiting for them.
+  process.once("SIGTERM", () => process.exit(128 + 15));
   const contexts = new Set();
   return {
     version: () => "WebKitGTK MiniBrowser",

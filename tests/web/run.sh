@@ -52,7 +52,10 @@ for engine in "${engines[@]}"; do
     start_xvfb || status=$?
   fi
   if [ "$status" -eq 0 ]; then
-    TARVELIMO_ENGINE=$engine TARVELIMO_NATIVE=$native node --test tests/web/ || status=$?
+    # A test, or a test file, that has not ended in three minutes has hung: it fails, and its
+    # file is stopped, so that the run goes on.
+    TARVELIMO_ENGINE=$engine TARVELIMO_NATIVE=$native node --test --test-timeout=180000 \
+      tests/web/ || status=$?
   fi
   outcome=passed
   [ "$status" -eq 0 ] || outcome=FAILED

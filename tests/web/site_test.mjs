@@ -1,9 +1,11 @@
-// The hosted folder as a static host serves it, and the page where the browser cannot run the
-// program. An update must reach a returning visitor whatever caching headers the host sends: by
-// the second opening after it at the latest, and still open with no network.
+// The hosted folder as a static host serves it, the page's WebAssembly however it comes, and the
+// page where the browser cannot run the program. An update must reach a returning visitor
+// whatever caching headers the host sends: by the second opening after it at the latest, and
+// still open with no network.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web)
 
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import os from "node:os";
@@ -11,37 +13,63 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
-import { launch, screen, wait_for_screen, web_build } from "./page_driver.mjs";
+import {
+  launch, new_page, screen, source_dir, wait_for_screen, web_build, within,
+} from "./page_driver.mjs";
 
 const site = path.join(web_build, "site");
 const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
   ".wasm": "application/wasm", ".webmanifest": "application/manifest+json" };
+/// The hosted folder's files as the build wrote them: name -> bytes.
+const site_files = () =>
+  new Map(readdirSync(site).map((name) => [name, readFileSync(path.join(site, name))]));
 
 /// The folder's files as a version of the site: name -> bytes, with its time of change.
 function version_of(files, modified) {
   return { files, modified: new Date(Math.floor(modified.getTime() / 1000) * 1000) };
 }
 
-/// The next version of `old`: another page (its heading marked) and so another service worker,
-/// whose cache is named after the new page, as a new build's is.
+/// The service worker that the build writes for `files` (name -> bytes), by the build's own
+/// script, with the files that `worker` (the build's) keeps, in its order.
+function built_worker(files, worker) {
+  const kept = JSON.parse(`[${/^const files = \[(.*)\];$/m.exec(worker.toString("utf8"))[1]}]`)
+    .filter((name) => name !== "./");
+  const folder = mkdtempSync(path.join(os.tmpdir(), "tarvelimo-site-"));
+  try {
+    for (const name of kept) writeFileSync(path.join(folder, name), files.get(name));
+    execFileSync("cmake", [`-DFILES=${kept.map((name) => path.join(folder, name)).join(";")}`,
+      `-DTEMPLATE=${source_dir}/web/sw.js.in`, `-DOUTPUT=${folder}/sw.js`,
+      "-P", `${source_dir}/cmake/WebServiceWorker.cmake`]);
+    return readFileSync(path.join(folder, "sw.js"));
+  } finally {
+    rmSync(folder, { recursive: true });
+  }
+}
+
+/// The name of the cache that `worker` fills.
+function cache_of(worker) {
+  return /^const cache_name = "(tarvelimo-[0-9a-f]{16})";$/m.exec(worker.toString("utf8"))?.[1];
+}
+
+/// The next version of `old`: another page (its heading marked), and the service worker that
+/// the build writes for it.
 function next_version(old, modified) {
   const files = new Map(old.files);
   const page = files.get("index.html").toString("utf8");
   files.set("index.html", Buffer.from(page.replace("<h1>", '<h1 data-version="2">'), "utf8"));
-  const worker = files.get("sw.js").toString("utf8");
-  assert.match(worker, /"tarvelimo-[0-9a-f]{16}"/);
-  files.set("sw.js", Buffer.from(worker.replace(/"tarvelimo-[0-9a-f]{16}"/,
-    '"tarvelimo-0000000000000002"'), "utf8"));
+  files.set("sw.js", built_worker(files, old.files.get("sw.js")));
   return version_of(files, modified);
 }
 
 /// A static host on 127.0.0.1 that serves `host.version` with `headers` on every file, and
-/// answers If-Modified-Since as hosts do: 304 when the file has not changed since.
+/// answers If-Modified-Since as hosts do: 304 when the file has not changed since. Where set,
+/// `host.answer(name, response, body)` answers first, and is true where it did.
 async function static_host(headers) {
   const host = { version: null };
   const server = createServer((request, response) => {
     const name = new URL(request.url, "http://x").pathname.replace(/^\//, "") || "index.html";
     const body = host.version.files.get(name);
+    if (host.answer?.(name, response, body)) return;
     if (body === undefined) {
       response.writeHead(404).end();
       return;
@@ -63,7 +91,7 @@ async function static_host(headers) {
 
 /// Opens the page at `url` in `context` as a visitor does, and gives the version it shows.
 async function open_at(context, url) {
-  const page = await context.newPage();
+  const page = await new_page(context);
   await page.goto(url);
   await wait_for_screen(page, "Masukkan pilihan : ");
   const version = await page.evaluate(() => document.querySelector("h1").dataset.version ?? "1");
@@ -76,10 +104,22 @@ before(async () => {
 });
 after(() => browser.close());
 
+test("the worker is the one that the build writes for the folder, and a change to any one " +
+  "of its files renames its cache", () => {
+  const files = site_files();
+  const worker = files.get("sw.js");
+  assert.equal(built_worker(files, worker).toString("utf8"), worker.toString("utf8"));
+  const kept = [...files.keys()].filter((name) => name !== "sw.js");
+  assert.ok(kept.every((name) => worker.includes(`"${name}"`)), `a file not kept: ${worker}`);
+  for (const name of kept) {
+    const changed = new Map(files).set(name, Buffer.concat([files.get(name), Buffer.from("\n")]));
+    assert.notEqual(cache_of(built_worker(changed, worker)), cache_of(worker), `${name} changed`);
+  }
+});
+
 describe("an update reaches a returning visitor by the second opening", () => {
   const a_year_ago = new Date(Date.now() - 365 * 24 * 3600 * 1000);
-  const files = new Map(readdirSync(site).map((name) => [name, readFileSync(path.join(site, name))]));
-  const first = version_of(files, a_year_ago);
+  const first = version_of(site_files(), a_year_ago);
   const cases = {
     "Last-Modified alone (cached by the browser's own reckoning)": {},
     "max-age=600": { "cache-control": "max-age=600" },
@@ -92,11 +132,14 @@ describe("an update reaches a returning visitor by the second opening", () => {
       try {
         host.version = first;
         const visit = await open_at(context, host.url);
-        await visit.page.evaluate(() => navigator.serviceWorker.ready);
+        await within(visit.page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 10,
+          "the service worker to be ready");
         assert.equal(visit.version, "1");
         await visit.page.close();
 
         host.version = next_version(first, new Date());
+        const new_cache = cache_of(host.version.files.get("sw.js"));
+        assert.notEqual(new_cache, cache_of(first.files.get("sw.js")), "the new worker's cache");
         const first_opening = await open_at(context, host.url);
         // The new worker has taken over once the old one's cache is gone.
         await first_opening.page.evaluate(async (name) => {
@@ -106,7 +149,7 @@ describe("an update reaches a returning visitor by the second opening", () => {
             await new Promise((resolve) => setTimeout(resolve, 100));
           }
           throw new Error(`the caches, 10 s after the update: ${await caches.keys()}`);
-        }, "tarvelimo-0000000000000002");
+        }, new_cache);
         await first_opening.page.close();
         const second_opening = await open_at(context, host.url);
         assert.equal(second_opening.version, "2", "the second opening after the update");
@@ -114,7 +157,8 @@ describe("an update reaches a returning visitor by the second opening", () => {
 
         await host.close();
         await context.setOffline(true);
-        const offline = await open_at(context, host.url);
+        // As a shared link opens it, with a query that the page does not read.
+        const offline = await open_at(context, `${host.url}?utm_source=whatsapp`);
         assert.equal(offline.version, "2", "offline, after the update");
       } finally {
         await context.close();
@@ -124,9 +168,119 @@ describe("an update reaches a returning visitor by the second opening", () => {
   }
 });
 
+/// `page_text` with `head` added at the start of its head, before anything else runs.
+const with_head = (page_text, head = "") => page_text.replace("<head>\n", `<head>\n${head}\n`);
+
+/// Opens the page in a new context as `where` says: a copy of the page from disk, offline; or,
+/// given `answer`, the hosted folder, its requests answered first by it (see static_host).
+/// Either page has `head` added. Gives the page, its uncaught errors, and what closes it all.
+async function open_where({ head, answer }) {
+  let url;
+  let close_where;
+  if (answer === undefined) {
+    const folder = mkdtempSync(path.join(os.tmpdir(), "tarvelimo-page-"));
+    const file = path.join(folder, "tarvelimo.html");
+    writeFileSync(file, with_head(readFileSync(path.join(web_build, "tarvelimo.html"), "utf8"),
+      head));
+    url = pathToFileURL(file).href;
+    close_where = () => rmSync(folder, { recursive: true });
+  } else {
+    const host = await static_host({});
+    const files = site_files();
+    files.set("index.html", Buffer.from(with_head(files.get("index.html").toString("utf8"), head)));
+    host.version = version_of(files, new Date());
+    host.answer = answer;
+    url = host.url;
+    close_where = () => host.close();
+  }
+  const context = await browser.newContext({ offline: answer === undefined });
+  const close = async () => {
+    await context.close();
+    await close_where();
+  };
+  try {
+    const page = await new_page(context);
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.goto(url);
+    return { page, errors, close };
+  } catch (error) {
+    await close();
+    throw error;
+  }
+}
+
+/// Serves the module's bytes as `type`.
+const module_as = (type) => (name, response, body) => {
+  if (name !== "tarvelimo.wasm") return false;
+  response.writeHead(200, { "content-type": type });
+  response.end(body);
+  return true;
+};
+
+/// Answers that the module is not there.
+const module_not_found = (name, response) => {
+  if (name !== "tarvelimo.wasm") return false;
+  response.writeHead(404).end();
+  return true;
+};
+
+/// What the status line says where the module did not arrive.
+const not_loaded = /^Program tidak dapat dimuat karena halaman ini tidak tersambung ke servernya/;
+
+/// A download of the module that breaks off as a network that goes mid-way does: the first half
+/// of its bytes served as `type`, and the connection broken once the page holds the response,
+/// every time, and not before: a script in the page's head tells the host (with a request for
+/// "answered") when the page's fetch has been answered.
+function broken_download(type) {
+  const held = [];
+  let broken = false;
+  const head = `<script>
+const page_fetch = fetch;
+globalThis.fetch = (...args) => page_fetch(...args).then((response) => {
+  page_fetch("answered");
+  return response;
+});
+</script>`;
+  const answer = (name, response, body) => {
+    if (name === "answered") {
+      broken = true;
+      for (const module of held) module.socket.destroy();
+      response.writeHead(204).end();
+    } else if (name === "tarvelimo.wasm") {
+      response.writeHead(200, { "content-type": type, "content-length": body.length });
+      response.write(body.subarray(0, body.length >> 1));
+      held.push(response);
+      if (broken) response.socket.destroy();
+    }
+    return name === "answered" || name === "tarvelimo.wasm";
+  };
+  return { head, answer, reason: not_loaded };
+}
+
+describe("the page gets its WebAssembly from an older browser's page and another host's", () => {
+  const cases = [
+    ["from disk, where Uint8Array.fromBase64 is missing (Chrome before 140, Firefox before " +
+      "133, Safari before 18.2)", { head: "<script>delete Uint8Array.fromBase64;</script>" }],
+    ["hosted, served as application/octet-stream",
+      { answer: module_as("application/octet-stream") }],
+  ];
+  for (const [name, where] of cases) {
+    test(name, { timeout: 60000 }, async () => {
+      const { page, errors, close } = await open_where(where);
+      try {
+        await wait_for_screen(page, "Masukkan pilihan : ", 10000);
+        assert.deepEqual(errors, []);
+      } finally {
+        await close();
+      }
+    });
+  }
+});
+
 describe("a browser that cannot run the program says so, in Indonesian, and why", () => {
-  const page_text = readFileSync(path.join(web_build, "tarvelimo.html"), "utf8");
-  // Each a copy of the page from disk, with what the head adds before anything else runs.
+  // Each a copy of the page from disk, with what the head adds before anything else runs, or the
+  // hosted folder with its module served so.
   const cases = {
     "no WebAssembly at all (iOS Lockdown Mode)": {
       head: "<script>delete globalThis.WebAssembly;</script>",
@@ -136,20 +290,27 @@ describe("a browser that cannot run the program says so, in Indonesian, and why"
       head: `<meta http-equiv="Content-Security-Policy" content="script-src 'unsafe-inline'">`,
       reason: /^Peramban ini tidak dapat menjalankan Tarvelimo karena pengaturan keamanannya/,
     },
+    "WebAssembly refused by the hosted page's security policy, its module streaming in": {
+      head: '<meta http-equiv="Content-Security-Policy" ' +
+        `content="script-src 'self' 'unsafe-inline'">`,
+      answer: () => false,
+      reason: /^Peramban ini tidak dapat menjalankan Tarvelimo karena pengaturan keamanannya/,
+    },
+    "its module not found on the host": { answer: module_not_found, reason: not_loaded },
+    "a download of its module that breaks off, streamed": broken_download("application/wasm"),
+    "a download of its module that breaks off, served as application/octet-stream":
+      broken_download("application/octet-stream"),
   };
-  for (const [name, { head, reason }] of Object.entries(cases)) {
+  for (const [name, { reason, ...where }] of Object.entries(cases)) {
     test(name, { timeout: 60000 }, async () => {
-      const folder = mkdtempSync(path.join(os.tmpdir(), "tarvelimo-page-"));
-      const file = path.join(folder, "tarvelimo.html");
-      writeFileSync(file, page_text.replace("<head>\n", `<head>\n${head}\n`));
-      const context = await browser.newContext({ offline: true });
+      const { page, errors, close } = await open_where(where);
       try {
-        const page = await context.newPage();
-        const errors = [];
-        page.on("pageerror", (error) => errors.push(error.message));
-        await page.goto(pathToFileURL(file).href);
         const status = page.locator("#status");
-        await status.filter({ hasText: "Tarvelimo karena" }).waitFor({ timeout: 10000 });
+        await status.filter({ hasText: "tidak dapat" }).waitFor({ timeout: 10000 })
+          .catch(async (error) => {
+            throw new Error("the status line did not say why within 10 s; it says " +
+              JSON.stringify(await status.textContent()), { cause: error });
+          });
         const text = await status.textContent();
         assert.match(text, reason);
         assert.equal(text.split(". ").length, 1, `one sentence: ${text}`);
@@ -157,8 +318,7 @@ describe("a browser that cannot run the program says so, in Indonesian, and why"
         assert.equal(await screen(page), "", "the terminal shows nothing of the module's own");
         assert.deepEqual(errors, []);
       } finally {
-        await context.close();
-        rmSync(folder, { recursive: true });
+        await close();
       }
     });
   }
