@@ -4,7 +4,7 @@
 // run, starts a run again when the last has ended, and answers the program's one question of
 // the page: whether to show the working, as the student's choice above the terminal says.
 
-import { CannotRun, compiled_program, start_program } from "./program.js";
+import { CannotRun, compiled_program, instantiate_program } from "./program.js";
 import { Run, interrupted_status } from "./run.js";
 import { remember_choice, remembered_choice } from "./stored_choice.js";
 
@@ -154,12 +154,7 @@ function start_run(typed_ahead = "") {
   again_button.hidden = true;
   show_status("Program berjalan.");
   terminal.focus();
-  run.start(new_instance, typed_ahead);
-}
-
-/// Where a run gets its own instance of the module, given the run's imports.
-function new_instance(imports) {
-  return start_program(imports);
+  run.start(instantiate_program, typed_ahead);
 }
 
 /// The page once a run has ended with `status`: Enter or the button starts again. Where the

@@ -86,7 +86,7 @@ export function compiled_program() {
 
 /// A fresh instance of the program, made by its module function (tarvelimo_module) with
 /// `options`, on the module compiled once; rejects with CannotRun where the browser cannot run it.
-export async function start_program(options) {
+export async function instantiate_program(options) {
   const module = await compiled_program();
   return new Promise((resolve, reject) => {
     tarvelimo_module({

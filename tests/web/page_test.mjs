@@ -1,21 +1,20 @@
-// The page in a real browser: Debian's Chromium, headless, offline. The program in the page must
-// write every transcript's bytes, with the working where the student has chosen to see it; it
-// starts again as a new console would; it keeps the student's choice for the next visit; it
-// speaks to every reader; and it opens with no network. Its keys are tested in keys_test.mjs,
-// its size on every screen in layout_test.mjs.
+// The page in a real browser, offline: Chromium, Firefox or WebKit, as TARVELIMO_ENGINE says.
+// The program in the page must write every transcript's bytes, with the working where the
+// student has chosen to see it; it starts again as a new console would; it keeps the student's
+// choice for the next visit; it speaks to every reader; and it opens with no network. Its keys
+// are tested in keys_test.mjs, its size on every screen in layout_test.mjs.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web and a native build)
 
 import assert from "node:assert/strict";
 import { readFileSync, readdirSync } from "node:fs";
-import { createServer } from "node:http";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
   exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
   new_page, open_page, page_url, pipe_in, screen, shows_working, source_dir, type_in,
-  wait_for_screen, web_build, within, working_choice,
+  wait_for_screen, within, working_choice,
 } from "./page_driver.mjs";
+import { static_host } from "./static_host.mjs";
 
 const transcripts = `${source_dir}/tests/transcripts`;
 const sessions = readdirSync(transcripts).filter((name) => name.endsWith(".in"))
@@ -261,24 +260,8 @@ describe("offline", () => {
   test("served from 127.0.0.1, it is installable, and after one visit opens with no network, " +
     "the choice to show the working kept",
     async () => {
-      const site = path.join(web_build, "site");
-      const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
-        ".wasm": "application/wasm",
-        ".webmanifest": "application/manifest+json" };
-      const server = createServer((request, response) => {
-        const file = new URL(request.url, "http://x").pathname.replace(/\/$/, "/index.html");
-        try {
-          const body = readFileSync(path.join(site, path.normalize(file)));
-          response.writeHead(200, { "content-type": types[path.extname(file)] });
-          response.end(body);
-        } catch {
-          response.writeHead(404).end();
-        }
-      });
-      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-      // A test that fails must not be kept running by the server: its sockets end with the browser.
-      server.unref();
-      const url = `http://127.0.0.1:${server.address().port}/`;
+      const host = await static_host();
+      const { url } = host;
       const { context, page } = await open_page(browser, { url, offline: false });
       try {
         await within(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 10,
@@ -297,8 +280,7 @@ describe("offline", () => {
             .filter((id) => id !== "in-incognito"), []);
         }
         await page.click(working_choice);
-        server.closeAllConnections();
-        await new Promise((resolve) => server.close(resolve));
+        await host.close();
         await context.setOffline(true);
         await page.reload();
         await wait_for_screen(page, "Masukkan pilihan : ");
@@ -310,7 +292,7 @@ describe("offline", () => {
         assert.equal(await working_shown(page), true);
         assert.equal(await page.evaluate(async () => (await fetch("icon-512.png")).ok), true);
       } finally {
-        server.close();
+        await host.close();
         await context.close();
       }
     });

@@ -19,7 +19,7 @@ function kept_run() {
   return kept;
 }
 
-/// A stand-in for the module: its main writes "? ", reads as src/streams/streams_web.cpp does
+/// A stand-in for the module: its main writes "? ", reads as src/platform_web.cpp does
 /// (what is queued, or a wait when nothing is), writes back what it took, and at the end of its
 /// input exits with 7.
 function echoing_module({ tarvelimo_queued, tarvelimo_wait, tarvelimo_take, tarvelimo_write }) {

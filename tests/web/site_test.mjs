@@ -6,8 +6,7 @@
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -16,18 +15,7 @@ import { after, before, describe, test } from "node:test";
 import {
   launch, new_page, screen, source_dir, wait_for_screen, web_build, within,
 } from "./page_driver.mjs";
-
-const site = path.join(web_build, "site");
-const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
-  ".wasm": "application/wasm", ".webmanifest": "application/manifest+json" };
-/// The hosted folder's files as the build wrote them: name -> bytes.
-const site_files = () =>
-  new Map(readdirSync(site).map((name) => [name, readFileSync(path.join(site, name))]));
-
-/// The folder's files as a version of the site: name -> bytes, with its time of change.
-function version_of(files, modified) {
-  return { files, modified: new Date(Math.floor(modified.getTime() / 1000) * 1000) };
-}
+import { site_files, static_host, version_of } from "./static_host.mjs";
 
 /// The service worker that the build writes for `files` (name -> bytes), by the build's own
 /// script, with the files that `worker` (the build's) keeps, in its order.
@@ -59,34 +47,6 @@ function next_version(old, modified) {
   files.set("index.html", Buffer.from(page.replace("<h1>", '<h1 data-version="2">'), "utf8"));
   files.set("sw.js", built_worker(files, old.files.get("sw.js")));
   return version_of(files, modified);
-}
-
-/// A static host on 127.0.0.1 that serves `host.version` with `headers` on every file, and
-/// answers If-Modified-Since as hosts do: 304 when the file has not changed since. Where set,
-/// `host.answer(name, response, body)` answers first, and is true where it did.
-async function static_host(headers) {
-  const host = { version: null };
-  const server = createServer((request, response) => {
-    const name = new URL(request.url, "http://x").pathname.replace(/^\//, "") || "index.html";
-    const body = host.version.files.get(name);
-    if (host.answer?.(name, response, body)) return;
-    if (body === undefined) {
-      response.writeHead(404).end();
-      return;
-    }
-    const since = Date.parse(request.headers["if-modified-since"] ?? "");
-    const common = { "last-modified": host.version.modified.toUTCString(), ...headers };
-    if (since >= host.version.modified.getTime()) {
-      response.writeHead(304, common).end();
-      return;
-    }
-    response.writeHead(200, { "content-type": types[path.extname(name)], ...common });
-    response.end(body);
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  host.url = `http://127.0.0.1:${server.address().port}/`;
-  host.close = () => new Promise((resolve) => server.close(resolve));
-  return host;
 }
 
 /// Opens the page at `url` in `context` as a visitor does, and gives the version it shows.
