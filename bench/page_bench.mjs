@@ -19,7 +19,8 @@ import lighthouse from "lighthouse";
 import desktop_config from "lighthouse/core/config/desktop-config.js";
 
 import {
-  launch, open_page, page_url, source_dir, wait_for_screen, web_build,
+  launch, open_page, page_url, source_dir, text_of, wait_for_screen, wait_until,
+  web_build,
 } from "../tests/web/page_driver.mjs";
 
 const native = path.resolve(process.argv[2] ?? `${source_dir}/build/release/tarvelimo`);
@@ -127,7 +128,7 @@ async function lighthouse_scores(url, desktop) {
 /// Makes every page of `context` note when xterm has first taken in the program's first prompt,
 /// in ms from its navigation (globalThis.first_prompt_at), without a round trip to this process.
 function note_first_prompt(context) {
-  return context.addInitScript(() => {
+  return context.add_init_script(() => {
     let kept;
     Object.defineProperty(globalThis, "tarvelimo", {
       configurable: true,
@@ -163,9 +164,10 @@ function paint_compile_prompt(page) {
 
 /// Opens the page as open_page does, noting its first prompt.
 async function open_noting(browser, { url = page_url, offline = true } = {}) {
-  const context = await browser.newContext({ offline });
+  const context = await browser.new_context({ offline });
   await note_first_prompt(context);
-  const page = await context.newPage();
+  // A page whose calls may take as long as they take: a thousand conversions pasted take a while.
+  const page = await context.new_page();
   await page.goto(url);
   await wait_for_screen(page, "Masukkan pilihan : ");
   return { context, page };
@@ -247,8 +249,8 @@ try {
 
     // Compilations and instances over restarts, counted where the page calls WebAssembly.
     {
-      const context = await browser.newContext({ offline: true });
-      await context.addInitScript(() => {
+      const context = await browser.new_context({ offline: true });
+      await context.add_init_script(() => {
         globalThis.webassembly_calls = { compile: 0, instantiate: 0 };
         for (const name of ["compile", "compileStreaming", "instantiate", "instantiateStreaming"]) {
           const original = WebAssembly[name];
@@ -267,9 +269,10 @@ try {
           },
         });
       });
-      const page = await context.newPage();
-      await page.goto(`file://${web_build}/tarvelimo.html`);
-      await page.waitForFunction(() => globalThis.webassembly_calls.instantiate === 1);
+      const page = await context.new_page();
+      await page.goto(page_url);
+      await wait_until(() => page.evaluate(() => globalThis.webassembly_calls.instantiate === 1),
+        30000, "the first instance");
       await restart(page, 10);
       const calls = await page.evaluate(() => globalThis.webassembly_calls);
       console.log(`one visit, 11 runs: ${calls.compile} compilation(s), ${calls.instantiate} instances`);
@@ -280,8 +283,8 @@ try {
     // while the page restarts), and all of the browser's renderers together.
     {
       const { page, context } = await open_page(browser);
-      const browser_session = await browser.newBrowserCDPSession();
-      const page_session = await context.newCDPSession(page);
+      const browser_session = await browser.cdp();
+      const page_session = await page.cdp();
       const counts = [0, 100, restarts];
       const taken = [await renderers(browser_session, page_session)];
       for (let step = 1; step < counts.length; ++step) {
@@ -323,7 +326,7 @@ try {
         ended.observe(status, { childList: true, characterData: true, subtree: true });
         terminal.paste(text);
       }), input));
-      const ended = await page.locator("#status").textContent();
+      const ended = await text_of(page, "#status");
       if (!ended.includes("status keluar 0")) throw new Error(`the session ended: ${ended}`);
       await context.close();
       native_session.push(await native_time(input));

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { launch_answering, open_page, screen, wait_for_screen } from "./page_driver.mjs";
+import { click, launch_answering, open_page, screen, wait_for_screen } from "./page_driver.mjs";
 
 let browser;
 before(async () => {
@@ -25,12 +25,12 @@ function input_event(page, inputType) {
 test("a line break and a Backspace sent as input events alone are Enter and Backspace",
   async () => {
     const { page, context, errors } = await open_page(browser);
-    await page.locator("#terminal").click();
+    await click(page, "#terminal");
     const line_break = () => input_event(page, "insertLineBreak");
-    await page.keyboard.insertText("A");
+    await page.insert_text("A");
     await line_break();
     await wait_for_screen(page, "Masukkan bilangan desimal      : ");
-    for (const character of "12x") await page.keyboard.insertText(character);
+    for (const character of "12x") await page.insert_text(character);
     await wait_for_screen(page, "Masukkan bilangan desimal      : 12x");
     await input_event(page, "deleteContentBackward");
     await line_break();

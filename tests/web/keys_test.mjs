@@ -12,8 +12,9 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, fresh_run, keep_output, kept_output, lacks, launch_answering, open_page, phone,
-  screen, shows_working, source_dir, type_in, wait_for_screen, working_choice,
+  click, exit_status, fresh_run, keep_output, kept_output, lacks, launch_answering, open_page,
+  phone, screen, shows_working, source_dir, tap, text_of, type_in, wait_for_screen, wait_until,
+  working_choice,
 } from "./page_driver.mjs";
 
 /// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
@@ -124,7 +125,7 @@ for (const [where, options] of [["a desktop's", {}], ["a phone's", phone]]) {
     async function press(names, real) {
       let line = "";
       for (const name of names) {
-        await page.keyboard.press(name);
+        await page.press(name);
         if (!ignored.has(name)) line += keys[name] ?? name;
         if (/[\r\x03\x04]$/.test(line)) {
           real.send(line);
@@ -162,7 +163,7 @@ for (const [where, options] of [["a desktop's", {}], ["a phone's", phone]]) {
           real.close();
         }
         if (end === undefined) return;
-        for (const key of end) await page.keyboard.press(key);
+        for (const key of end) await page.press(key);
         assert.equal(await exit_status(page), status);
         if (shows) assert.match(await screen(page), shows);
       });
@@ -178,15 +179,12 @@ test("an accent typed on its own and erased leaves its letter on the screen, as 
     await wait_for_screen(page, "Masukkan bilangan desimal      : ");
     await type_in(page, "1e\u0301");
     await wait_for_screen(page, "Masukkan bilangan desimal      : 1e\u0301");
-    await page.keyboard.press("Backspace");
-    await page.waitForFunction(() => globalThis.tarvelimo.run().discipline.line.length === 2,
-      null, { timeout: 5000 });
+    await page.press("Backspace");
+    await wait_until(() => page.evaluate(() => globalThis.tarvelimo.run().discipline.line.length
+      === 2), 5000, "the line to be two characters long");
     assert.equal((await screen(page)).split("\n").at(-1), "Masukkan bilangan desimal      : 1e");
     await context.close();
   });
-
-/// Whether the browser's driver speaks Chromium's DevTools protocol, which only Chromium has.
-const has_devtools_protocol = (context) => typeof context.newCDPSession === "function";
 
 /// Sends a key with key code 229, as Android's keyboards do, by Chromium's DevTools protocol.
 function key_229(cdp, type) {
@@ -198,8 +196,8 @@ function key_229(cdp, type) {
 // alone, with no key event; Android's keyboards a key of code 229 and then the text, or with
 // the text composed first (as with suggestions). Android's go by Chromium's DevTools protocol.
 const keyboards = [
-  ["a hardware keyboard", (page, character) => page.keyboard.press(character)],
-  ["iOS's keyboard, text alone", (page, character) => page.keyboard.insertText(character)],
+  ["a hardware keyboard", (page, character) => page.press(character)],
+  ["iOS's keyboard, text alone", (page, character) => page.insert_text(character)],
   ["Android's keyboard, key 229 and text", async (page, character, cdp) => {
     await key_229(cdp, "rawKeyDown");
     await cdp.send("Input.insertText", { text: character });
@@ -218,14 +216,14 @@ describe("every keyboard types each character once", () => {
   for (const [name, type, needs] of keyboards) {
     test(name, async (t) => {
       const { page, context } = await open_page(browser, phone);
-      if (needs === "cdp" && !has_devtools_protocol(context)) {
+      if (needs === "cdp" && lacks("cdp")) {
         t.skip("needs Chromium's DevTools protocol");
         return;
       }
-      const cdp = needs === "cdp" ? await context.newCDPSession(page) : null;
+      const cdp = needs === "cdp" ? await page.cdp() : null;
       // Where the driver has no touch, a click stands for the tap.
-      if (lacks("touch")) await page.locator("#terminal").click();
-      else await page.tap("#terminal");
+      if (lacks("touch")) await click(page, "#terminal");
+      else await tap(page, "#terminal");
       assert.equal(await page.evaluate(() => document.activeElement.className),
         "xterm-helper-textarea", "a tap on the terminal brings the keyboard");
       // Each character's echo is waited for before the next key, as a person looks.
@@ -236,7 +234,7 @@ describe("every keyboard types each character once", () => {
           await type(page, text[typed - 1], cdp);
           await wait_for_screen(page, prompt + text.slice(0, typed));
         }
-        await page.keyboard.press("Enter");
+        await page.press("Enter");
       }
       await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
       const rows = (await screen(page)).split("\n");
@@ -273,13 +271,13 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
   for (const [name, type, needs] of keyboards) {
     test(name, async (t) => {
       const { page, context, errors } = await open_page(browser, phone);
-      if (needs === "cdp" && !has_devtools_protocol(context)) {
+      if (needs === "cdp" && lacks("cdp")) {
         t.skip("needs Chromium's DevTools protocol");
         await context.close();
         return;
       }
-      const cdp = needs === "cdp" ? await context.newCDPSession(page) : null;
-      const tap = (selector) => (lacks("touch") ? page.click(selector) : page.tap(selector));
+      const cdp = needs === "cdp" ? await page.cdp() : null;
+      const touch = (selector) => (lacks("touch") ? click(page, selector) : tap(page, selector));
       const focused = () => page.evaluate(() => document.activeElement.className);
       /// Types `text` at the end of the screen's `line`, each character's echo waited for.
       const typed = async (line, text) => {
@@ -292,21 +290,21 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
       const number_switched_in_mid_line = async (first, rest) => {
         const prompt = "Masukkan bilangan desimal      : ";
         await typed("Masukkan pilihan : ", "A");
-        await page.keyboard.press("Enter");
+        await page.press("Enter");
         await typed(prompt, first);
         const before = await screen(page);
         const was_on = await shows_working(page);
-        await tap(working_choice);
+        await touch(working_choice);
         assert.equal(await shows_working(page), !was_on);
         assert.equal(await screen(page), before, "switching the choice changed the screen");
         assert.equal(await focused(), "xterm-helper-textarea", "the keys left the terminal");
         await typed(prompt + first, rest);
-        await page.keyboard.press("Enter");
+        await page.press("Enter");
         await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
         return kept_output(page);
       };
 
-      await tap("#terminal");
+      await touch("#terminal");
       await keep_output(page);
       const on = await number_switched_in_mid_line("25", "5");
       assert.match(on, /Hasil biner {8}: 11111111$/m);
@@ -319,7 +317,7 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
 
       await typed("Ingin coba lagi (Y/N) ? ", "y");
       await keep_output(page);
-      await page.keyboard.press("Enter");
+      await page.press("Enter");
       const off = await number_switched_in_mid_line("1", "7");
       assert.match(off, /Hasil biner {8}: 10001$/m);
       assert.doesNotMatch(off, /Langkah/);
@@ -347,23 +345,23 @@ describe("the clipboard's keys, as in a browser's terminal", () => {
     const copied = () => page.evaluate(() => globalThis.copied);
 
     await select(0, 5, 1);  // the D of the menu's line "D = Heksadesimal ke ..."
-    await page.keyboard.press("Control+C");
+    await page.press("Control+C");
     assert.deepEqual(await copied(), ["D"]);
-    assert.equal(await page.locator("#status").textContent(), "Program berjalan.");
-    await page.keyboard.press("Control+V");
+    assert.equal(await text_of(page, "#status"), "Program berjalan.");
+    await page.press("Control+V");
     await wait_for_screen(page, "Masukkan pilihan : D");
-    await page.keyboard.press("Enter");
+    await page.press("Enter");
     await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
 
     await select(20, 5, 5);  // "Biner" on the same line: Ctrl+Shift+C copies it
-    await page.keyboard.press("Control+Shift+C");
+    await page.press("Control+Shift+C");
     assert.deepEqual(await copied(), ["D", "Biner"]);
-    await page.keyboard.press("Control+Shift+V");
+    await page.press("Control+Shift+V");
     await wait_for_screen(page, "Masukkan bilangan heksadesimal : Biner");
     // The selection is let go once copied: a second Ctrl+C interrupts.
     await select(0, 5, 1);
-    await page.keyboard.press("Control+C");
-    await page.keyboard.press("Control+C");
+    await page.press("Control+C");
+    await page.press("Control+C");
     assert.equal(await exit_status(page), 130);
     assert.deepEqual(await copied(), ["D", "Biner", "D"]);
     await context.close();
@@ -375,17 +373,17 @@ test("Tab while the program runs leaves the keys with the terminal; Shift+Tab go
   const { page, context } = await open_page(browser);
   const focused = () => page.evaluate(() => document.activeElement.id ||
     document.activeElement.className);
-  await page.keyboard.press("Tab");
+  await page.press("Tab");
   assert.equal(await focused(), "xterm-helper-textarea");
-  await page.keyboard.press("A");
+  await page.press("A");
   await wait_for_screen(page, "Masukkan pilihan : A");
-  await page.keyboard.press("Shift+Tab");
+  await page.press("Shift+Tab");
   assert.equal(await focused(), "langkah");
-  await page.keyboard.press("Space");
+  await page.press("Space");
   assert.equal(await shows_working(page), true);
-  await page.keyboard.press("Tab");
+  await page.press("Tab");
   assert.equal(await focused(), "xterm-helper-textarea");
-  await page.keyboard.press("Enter");
+  await page.press("Enter");
   await wait_for_screen(page, "Masukkan bilangan desimal      : ");
   await context.close();
 });

@@ -71,7 +71,7 @@ const screens = [
   ["a phone held sideways, 640 by 360", { viewport: { width: 640, height: 360 }, ...like_a_phone },
     {}],
   ["a laptop's window at 200 % zoom", { viewport: { width: 640, height: 360 },
-    deviceScaleFactor: 2 }, {}, "pixel_ratio"],
+    pixel_ratio: 2 }, {}, "pixel_ratio"],
 ];
 
 for (const [name, options, expected, needs] of screens) {
@@ -118,7 +118,7 @@ for (const [name, [first, ...then], options, needs] of resizes) {
       await type_in(page, "\x04");
       assert.equal(await exit_status(page), 0);
       for (const viewport of then) {
-        await page.setViewportSize(viewport);
+        await page.set_viewport(viewport);
         await check_fitted_layout(page);
       }
       await context.close();

@@ -1,16 +1,21 @@
-// Drives the page in a browser, for the browser tests and the page's figures alike: in Debian's
-// Chromium, headless, through playwright-core; or, as TARVELIMO_ENGINE says, in Firefox ESR or
-// WebKitGTK's MiniBrowser, through Playwright's API as ./playwright_facade.mjs gives it over their
-// drivers. Tests use no other way into a browser.
+// Drives the page in a browser, for the browser tests and the page's figures alike, in the engine
+// that TARVELIMO_ENGINE names: Debian's Chromium (headless, over its DevTools protocol) or Firefox
+// ESR (headless, over WebDriver BiDi), both through puppeteer-core; or WebKitGTK's MiniBrowser,
+// over classic WebDriver through WebKitWebDriver and selenium-webdriver. Each engine's page offers
+// the same few calls: evaluate, press, insert_text, click_at and tap_at, goto, reload,
+// set_viewport, close, and the page's uncaught errors in `errors`; its context, set_offline and
+// close. Tests use no other way into a browser.
 
-import { execFileSync } from "node:child_process";
-import { existsSync, readdirSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, readFileSync, readdirSync, readlinkSync } from "node:fs";
+import { createServer, request as http_request } from "node:http";
+import { connect } from "node:net";
 import path from "node:path";
+import { pipeline } from "node:stream";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
-import { chromium } from "playwright-core";
-
-import * as facade from "./playwright_facade.mjs";
+import puppeteer from "puppeteer-core";
+import { Builder, Key, Origin } from "selenium-webdriver";
 
 export const source_dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 /// The web build's folder: build/web, or TARVELIMO_WEB_BUILD.
@@ -33,12 +38,37 @@ function on_path(command) {
   return execFileSync("sh", ["-c", `command -v ${command}`], { encoding: "utf8" }).trim();
 }
 
+/// What each engine's driver cannot do, with the reason that a skipped test gives: cdp
+/// (Chromium's DevTools protocol: page.cdp()), mobile (a mobile browser's layout), pixel_ratio,
+/// phone_width (a viewport 360 pixels wide), touch (tap_at), requests (on_request), init_scripts
+/// (add_init_script).
+const lacking = {
+  chromium: {},
+  firefox: {
+    cdp: "Chromium's DevTools protocol: Firefox is driven over WebDriver BiDi",
+    mobile: "a mobile browser's layout: WebDriver BiDi sets a viewport's size and pixel ratio",
+    touch: "a touch screen: Firefox's WebDriver BiDi has no touch emulation",
+  },
+  webkit: {
+    cdp: "Chromium's DevTools protocol: WebKitGTK is driven over classic WebDriver",
+    mobile: "a mobile browser's layout: WebKitWebDriver sets a window's size",
+    pixel_ratio: "a device's pixel ratio: WebKitWebDriver sets a window's size only",
+    phone_width: "a phone's width: MiniBrowser's window, with its toolbar, is no narrower than " +
+      "some 450 pixels",
+    touch: "touch: WebKitWebDriver's actions have no touch pointer",
+    requests: "the requests that a page makes: classic WebDriver does not report them",
+    init_scripts: "scripts run before the page's own: classic WebDriver runs a script only in a " +
+      "page that is there",
+  },
+};
+
 /// Why the engine's driver cannot do `feature`, for a test to skip with; false where it can.
-/// The features: cdp (Chromium's DevTools protocol), mobile (a mobile browser's layout:
-/// isMobile), pixel_ratio (deviceScaleFactor), phone_width (a viewport 360 pixels wide), touch
-/// (hasTouch and tap), requests (the page's "request" events), init_scripts (addInitScript).
 export function lacks(feature) {
-  return facade.lacking[engine]?.[feature] ?? false;
+  return lacking[engine][feature] ?? false;
+}
+
+function unsupported(feature) {
+  return new Error(`${engine} cannot do this: ${lacking[engine][feature]}`);
 }
 
 /// A new context's options for a phone held upright, 360 by 740 pixels, with as much of a phone
@@ -46,28 +76,433 @@ export function lacks(feature) {
 /// pixel, touch.
 export const phone = {
   ...(lacks("phone_width") ? {} : { viewport: { width: 360, height: 740 } }),
-  ...(lacks("mobile") ? {} : { isMobile: true }),
-  ...(lacks("pixel_ratio") ? {} : { deviceScaleFactor: 3 }),
-  ...(lacks("touch") ? {} : { hasTouch: true }),
+  ...(lacks("mobile") ? {} : { mobile: true }),
+  ...(lacks("pixel_ratio") ? {} : { pixel_ratio: 3 }),
+  ...(lacks("touch") ? {} : { touch: true }),
 };
 
-/// The engine's browser to drive.
-function browser_path() {
-  const { variable, find } = engines[engine];
-  return process.env[variable] || find();
+/// A desktop's window, where a context's options name no viewport.
+const desktop_viewport = { width: 1280, height: 720 };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/// The steps that press a key or a combination, named as puppeteer names keys: a key, or
+/// modifiers and a key joined by "+" ("Control+Shift+C"), the space bar "Space".
+function key_steps(combination) {
+  const names = combination.split(/\+(?!$)/).map((name) => (name === "Space" ? " " : name));
+  const key = names.pop();
+  return [...names.map((name) => ["down", name]), ["down", key], ["up", key],
+    ...names.reverse().map((name) => ["up", name])];
 }
 
-/// Starts the browser. Its background connections are turned off: the page needs no network,
-/// and this machine has none to give them. Chromium's sandbox stays on unless this runs as root,
-/// where Chromium will not start with it. WebKit's MiniBrowser needs an X display (DISPLAY).
-export function launch() {
-  if (engine !== "chromium") return facade.launch(engine, browser_path());
-  return chromium.launch({
-    executablePath: browser_path(),
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+// Firefox and WebKit keep a page's uncaught errors in the page, and each call hands over those
+// since the last: Firefox's WebDriver BiDi reports every error that the console shows (a refusal
+// by the page's security policy too) as the page's, and classic WebDriver reports none.
+
+/// Runs in the page: its uncaught errors, kept from now on.
+function listen_for_errors() {
+  const state = (globalThis[Symbol.for("tarvelimo.driver")] ??= { errors: [] });
+  if (state.listening) return state;
+  state.listening = true;
+  addEventListener("error", (event) => state.errors.push(event.error?.message ?? event.message));
+  addEventListener("unhandledrejection", (event) =>
+    state.errors.push(event.reason?.message ?? String(event.reason)));
+  return state;
+}
+
+/// The body of a function of `arg` that calls `fn` with it in the page, and gives what came of
+/// it, its value or what it threw, with the page's uncaught errors since the last call.
+function keeping_errors(fn) {
+  return `const state = (${listen_for_errors})();
+return (async () => (${fn})(arg))().then(
+  (value) => ({ value, errors: state.errors.splice(0) }),
+  (error) => ({ error: String(error?.message ?? error), errors: state.errors.splice(0) }));`;
+}
+
+/// The value of what keeping_errors's function gave, its errors added to `errors`.
+function value_of({ value, error, errors: new_errors }, errors) {
+  errors.push(...new_errors);
+  if (error !== undefined) throw new Error(`evaluate: ${error}`);
+  return value;
+}
+
+// Chromium and Firefox, through puppeteer-core: a context is one of the browser's own contexts,
+// and a page is puppeteer's.
+
+async function launch_puppeteer(executable_path) {
+  const browser = await puppeteer.launch({
+    browser: engine === "firefox" ? "firefox" : "chrome",
+    executablePath: executable_path,
+    headless: true,
+    // A page that does not answer fails in a minute.
+    protocolTimeout: 60000,
+    // Background connections are turned off: the page needs no network, and this machine has
+    // none to give them. Chromium's sandbox stays on unless this runs as root, where Chromium
+    // will not start with it.
+    args: engine === "firefox" ? [] : ["--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
+    extraPrefsFirefox: {
+      "app.update.auto": false, "browser.safebrowsing.downloads.remote.enabled": false,
+      "network.captive-portal-service.enabled": false,
+      "network.connectivity-service.enabled": false,
+    },
   });
+  return {
+    /// Chromium's: a DevTools session with the browser itself, for the page's figures.
+    cdp: () => browser.target().createCDPSession(),
+    close: () => browser.close(),
+    async new_context({ viewport = desktop_viewport, mobile, touch, pixel_ratio, offline }) {
+      const context = await browser.createBrowserContext();
+      const device = { isMobile: Boolean(mobile), hasTouch: Boolean(touch),
+        deviceScaleFactor: pixel_ratio };
+      const pages = [];
+      const init_scripts = [];
+      return {
+        async new_page() {
+          const page = await context.newPage();
+          const errors = [];
+          if (engine === "firefox") await page.evaluateOnNewDocument(`(${listen_for_errors})()`);
+          else page.on("pageerror", (error) => errors.push(error.message));
+          await page.setViewport({ ...viewport, ...device });
+          for (const script of init_scripts) await page.evaluateOnNewDocument(script);
+          if (offline) await page.setOfflineMode(true);
+          pages.push(page);
+          return {
+            errors,
+            evaluate: engine === "firefox"
+              ? async (fn, arg) => value_of(await page.evaluate(new Function("arg",
+                keeping_errors(fn)), arg), errors)
+              : (fn, arg) => page.evaluate(fn, arg),
+            async press(combination) {
+              for (const [direction, key] of key_steps(combination)) {
+                await page.keyboard[direction](key);
+              }
+            },
+            // Chromium's is the DevTools protocol's, Firefox's the editing command's.
+            insert_text: (text) => page.keyboard.sendCharacter(text),
+            click_at: (x, y) => page.mouse.click(x, y),
+            // Chromium's alone.
+            tap_at: (x, y) => page.touchscreen.tap(x, y),
+            goto: (url) => page.goto(url, { timeout: 30000 }),
+            reload: () => page.reload({ timeout: 30000 }),
+            set_viewport: (size) => page.setViewport({ ...size, ...device }),
+            on_request: (listener) => page.on("request", (request) => listener(request.url())),
+            // Chromium's alone.
+            cdp: () => page.createCDPSession(),
+            close: () => page.close(),
+          };
+        },
+        /// For every page of the context opened from now on: the page's figures', in Chromium.
+        add_init_script(fn) {
+          init_scripts.push(fn);
+        },
+        async set_offline(value) {
+          offline = value;
+          for (const page of pages) if (!page.isClosed()) await page.setOfflineMode(value);
+        },
+        close: () => context.close(),
+      };
+    },
+  };
+}
+
+// WebKit: WebKitGTK's MiniBrowser in automation mode, through WebKitWebDriver, on the X display
+// that DISPLAY names. Each context is a driver and a browser of its own, as a WebDriver session
+// is a browser; a page is one of its windows. Where it differs otherwise: a page's uncaught
+// errors are kept from the end of its loading on (classic WebDriver runs nothing earlier);
+// offline, its own proxy refuses every connection (navigator.onLine stays true).
+
+/// A proxy for one context's browser, on 127.0.0.1, through which it reaches the network (plain
+/// HTTP, and HTTPS tunnelled). Classic WebDriver has no network emulation: offline is the proxy
+/// refusing every connection and ending those it holds, as when the network has gone.
+async function network_proxy(offline) {
+  const connections = new Set();
+  const keep = (socket) => {
+    connections.add(socket);
+    socket.on("close", () => connections.delete(socket));
+    socket.on("error", () => socket.destroy());
+    return socket;
+  };
+  const server = createServer((request, response) => {
+    if (offline) return request.socket.destroy();
+    const target = new URL(request.url);
+    const { "proxy-connection": _, ...headers } = request.headers;
+    const outgoing = http_request({ host: target.hostname, port: target.port || 80,
+      method: request.method, path: target.pathname + target.search, headers }, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      // An answer that breaks off breaks off for the browser too (pipeline ends the response).
+      pipeline(answer, response, () => {});
+    });
+    outgoing.on("socket", keep);
+    outgoing.on("error", () => response.destroy());
+    request.pipe(outgoing);
+  });
+  server.on("connection", keep);
+  server.on("connect", (request, socket, head) => {
+    if (offline) return socket.destroy();
+    const [host, port] = request.url.split(/:(?=\d+$)/);
+    const upstream = keep(connect(Number(port), host, () => {
+      socket.write("HTTP/1.1 200 Connection Established\r\n\r\n");
+      upstream.write(head);
+      upstream.pipe(socket).on("error", () => socket.destroy());
+      socket.pipe(upstream);
+    }));
+    socket.on("close", () => upstream.destroy());
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    port: server.address().port,
+    set_offline(value) {
+      offline = value;
+      if (offline) for (const socket of connections) socket.destroy();
+    },
+    close() {
+      server.close();
+      for (const socket of connections) socket.destroy();
+    },
+  };
+}
+
+/// The TCP port on which process `pid` listens: WebKitWebDriver, told port 0, takes one that is
+/// free and does not say which.
+function listening_port(pid) {
+  const sockets = new Set();
+  for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+    let link = "";
+    try {
+      link = readlinkSync(`/proc/${pid}/fd/${fd}`);
+    } catch {
+      // closed since it was listed
+    }
+    const socket = /^socket:\[(\d+)\]$/.exec(link);
+    if (socket) sockets.add(socket[1]);
+  }
+  for (const line of readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)) {
+    const [, local, , state, , , , , , inode] = line.trim().split(/\s+/);
+    if (state === "0A" && sockets.has(inode)) return parseInt(local.split(":")[1], 16);
+  }
+  return null;
+}
+
+const webkit_keys = {
+  Enter: Key.ENTER, Tab: Key.TAB, Backspace: Key.BACK_SPACE, Home: Key.HOME,
+  ArrowLeft: Key.ARROW_LEFT, ArrowUp: Key.ARROW_UP, Control: Key.CONTROL, Shift: Key.SHIFT,
+  F2: Key.F2,
+};
+
+/// The WebDriver key value of a key's name: a named key, or the character itself.
+function webkit_key(name) {
+  if (webkit_keys[name] !== undefined) return webkit_keys[name];
+  if ([...name].length !== 1) throw new Error(`webkit: no such key: ${name}`);
+  return name;
+}
+
+/// A page: a window of `session`, whose driver is switched to the window that it works in.
+function webkit_page(session, handle) {
+  const errors = [];
+  const driver = async () => {
+    if (session.current !== handle) {
+      await session.driver.switchTo().window(handle);
+      session.current = handle;
+    }
+    return session.driver;
+  };
+  const page = {
+    errors,
+    async evaluate(fn, arg) {
+      return value_of(await (await driver()).executeScript(
+        `const arg = arguments[0];\n${keeping_errors(fn)}`, arg ?? null), errors);
+    },
+    async press(combination) {
+      let actions = (await driver()).actions();
+      // With Control down, a letter is its key's, unshifted, as a keyboard sends it.
+      const held = new Set();
+      for (const [direction, name] of key_steps(combination)) {
+        let key = webkit_key(name);
+        if (held.has(Key.CONTROL) && !held.has(Key.SHIFT) && /^[A-Z]$/.test(key)) {
+          key = key.toLowerCase();
+        }
+        if (direction === "down") held.add(key);
+        else held.delete(key);
+        actions = direction === "down" ? actions.keyDown(key) : actions.keyUp(key);
+      }
+      await actions.perform();
+    },
+    /// Text that an input method or an on-screen keyboard inserts: an input event and no key.
+    insert_text: (text) => page.evaluate((data) => {
+      document.execCommand("insertText", false, data);
+    }, text),
+    async click_at(x, y) {
+      await (await driver()).actions()
+        .move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) }).click().perform();
+    },
+    tap_at() {
+      throw unsupported("touch");
+    },
+    // The page's errors are kept from the end of its loading on.
+    async goto(url) {
+      await (await driver()).get(url);
+      await page.evaluate(() => {});
+    },
+    async reload() {
+      await (await driver()).navigate().refresh();
+      await page.evaluate(() => {});
+    },
+    /// The window is its viewport and the browser's own bars: sized, and corrected by what its
+    /// viewport turns out to be, until it is the one asked for (GTK may resize a moment late).
+    async set_viewport({ width, height }) {
+      const window = (await driver()).manage().window();
+      let got = null;
+      for (let tries = 0; tries < 10; ++tries) {
+        got = await page.evaluate(() => [innerWidth, innerHeight]);
+        if (got[0] === width && got[1] === height) return;
+        const outer = await window.getRect();
+        await window.setRect({ width: outer.width + width - got[0],
+          height: outer.height + height - got[1] });
+        await sleep(20 * tries);
+      }
+      throw new Error(`webkit: a viewport of ${width} by ${height} pixels is ${got.join(" by ")}` +
+        (width < 460 ? ` (${lacking.webkit.phone_width})` : ""));
+    },
+    on_request() {
+      throw unsupported("requests");
+    },
+    /// Closes the page's window; the session's last is emptied and kept for the next page
+    /// instead, since a WebDriver session ends with its last window.
+    async close() {
+      const current = await driver();
+      if ((await current.getAllWindowHandles()).length > 1) {
+        await current.close();
+        session.current = null;
+      } else {
+        await current.get("about:blank");
+        session.spare = handle;
+      }
+    },
+  };
+  return page;
+}
+
+// The process groups of the drivers still running, each with its browser: ended when Node ends,
+// however it ends, so that no browser outlives its tests.
+const webkit_groups = new Set();
+process.on("exit", () => {
+  for (const group of webkit_groups) {
+    try {
+      process.kill(-group, "SIGKILL");
+    } catch {
+      // gone already
+    }
+  }
+});
+
+async function webkit_context(binary, { viewport = desktop_viewport, offline, ...others }) {
+  for (const feature of ["mobile", "touch", "pixel_ratio"]) {
+    if (others[feature] !== undefined) throw unsupported(feature);
+  }
+  if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
+  const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
+    { stdio: ["ignore", "ignore", "inherit"], detached: true });
+  webkit_groups.add(driver_process.pid);
+  const exited = new Promise((resolve) => driver_process.once("exit", () => {
+    webkit_groups.delete(driver_process.pid);
+    resolve();
+  }));
+  let port = null;
+  for (let tries = 0; port === null; ++tries) {
+    if (driver_process.exitCode !== null || tries === 200) {
+      driver_process.kill();
+      throw new Error("webkit: WebKitWebDriver did not start listening");
+    }
+    await sleep(25);
+    port = listening_port(driver_process.pid);
+  }
+  // Every connection, to 127.0.0.1 too, goes through the context's own proxy.
+  const proxy = await network_proxy(Boolean(offline));
+  const address = `127.0.0.1:${proxy.port}`;
+  const capabilities = {
+    browserName: "MiniBrowser",
+    "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    proxy: { proxyType: "manual", httpProxy: address, sslProxy: address, noProxy: [] },
+  };
+  let driver;
+  try {
+    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities(capabilities).build();
+    // A script may wait, for a service worker or a run, but not for ever: a page that does not
+    // answer fails in a minute.
+    await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
+  } catch (error) {
+    driver_process.kill();
+    proxy.close();
+    throw error;
+  }
+  const session = { driver, current: await driver.getWindowHandle() };
+  // The window that the session opens with is the first page's.
+  session.spare = session.current;
+  return {
+    async new_page() {
+      if (session.spare !== null) {
+        await driver.switchTo().window(session.spare);
+        session.current = session.spare;
+        session.spare = null;
+      } else {
+        await driver.switchTo().newWindow("window");
+        session.current = await driver.getWindowHandle();
+      }
+      const page = webkit_page(session, session.current);
+      await page.set_viewport(viewport);
+      return page;
+    },
+    add_init_script() {
+      throw unsupported("init_scripts");
+    },
+    set_offline(value) {
+      proxy.set_offline(value);
+    },
+    async close() {
+      try {
+        await driver.quit();
+      } finally {
+        driver_process.kill();
+        proxy.close();
+        await exited;
+      }
+    },
+  };
+}
+
+function launch_webkit(binary) {
+  // node --test stops a test file that has hung with SIGTERM, which would end Node without its
+  // exit handlers, and leave the drivers holding the file's standard error open, and the run
+  // waiting for them.
+  process.once("SIGTERM", () => process.exit(128 + 15));
+  const contexts = new Set();
+  return {
+    async new_context(options) {
+      const context = await webkit_context(binary, options);
+      contexts.add(context);
+      const close = context.close;
+      context.close = () => {
+        contexts.delete(context);
+        return close();
+      };
+      return context;
+    },
+    async close() {
+      for (const context of [...contexts]) await context.close();
+    },
+  };
+}
+
+/// Starts the engine's browser: its `new_context(options)` takes a viewport ({ width, height },
+/// a desktop's by default), and mobile, pixel_ratio, touch and offline, as `phone` does.
+/// WebKit's MiniBrowser needs an X display (DISPLAY).
+export function launch() {
+  const { variable, find } = engines[engine];
+  const executable_path = process.env[variable] || find();
+  return engine === "webkit" ? launch_webkit(executable_path) : launch_puppeteer(executable_path);
 }
 
 /// Starts the browser once the page has answered in it: a test file that starts its browser so
@@ -86,14 +521,11 @@ const answer_seconds = 10;
 /// A new page in `context` whose scripts (evaluate) and keys fail after answer_seconds, saying
 /// which call waited.
 export async function new_page(context) {
-  const page = await context.newPage();
-  for (const [target, owner, names] of [[page, "page", ["evaluate", "evaluateHandle"]],
-    [page.keyboard, "page.keyboard", ["press", "type", "insertText", "down", "up"]]]) {
-    for (const name of names) {
-      const call = target[name].bind(target);
-      target[name] = (first, ...rest) => within(call(first, ...rest), answer_seconds,
-        `the page to answer ${owner}.${name}(${String(first).slice(0, 80)})`);
-    }
+  const page = await context.new_page();
+  for (const name of ["evaluate", "press", "insert_text"]) {
+    const call = page[name];
+    page[name] = (first, ...rest) => within(call(first, ...rest), answer_seconds,
+      `the page to answer ${name}(${String(first).slice(0, 80)})`);
   }
   return page;
 }
@@ -101,13 +533,75 @@ export async function new_page(context) {
 /// Opens `url` (the page from disk by default) in a new context, offline unless told, and
 /// waits for the first prompt. `errors` collects the page's uncaught errors.
 export async function open_page(browser, { url = page_url, offline = true, ...options } = {}) {
-  const context = await browser.newContext({ offline, ...options });
+  const context = await browser.new_context({ offline, ...options });
   const page = await new_page(context);
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(url);
   await wait_for_screen(page, "Masukkan pilihan : ", 10000);
-  return { context, page, errors };
+  return { context, page, errors: page.errors };
+}
+
+/// Resolves once `check()` gives a truthy value, which it gives, asking again and again (and
+/// through navigations, where asking fails); fails after `timeout` milliseconds, saying that it
+/// waited for `what`.
+export async function wait_until(check, timeout, what) {
+  const deadline = Date.now() + timeout;
+  let last_error = null;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      last_error = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`waited ${timeout / 1000} s for ${what}` +
+        (last_error ? `; last: ${last_error.message}` : ""));
+    }
+    await sleep(50);
+  }
+}
+
+/// Runs in the page: whether the one element that `selector` finds shows (a box of some size,
+/// and not visibility: hidden), and its centre, once it is scrolled into view where `scroll`.
+function element_box({ selector, scroll }) {
+  const found = document.querySelectorAll(selector);
+  if (found.length !== 1) throw new Error(`${selector} finds ${found.length} elements`);
+  const [element] = found;
+  if (scroll) element.scrollIntoView({ block: "center", inline: "center" });
+  const box = element.getBoundingClientRect();
+  const visible = getComputedStyle(element).visibility !== "hidden";
+  return { shown: box.width > 0 && box.height > 0 && visible, x: box.left + box.width / 2, y: box.top + box.height / 2 };
+}
+
+/// Whether the one element that `selector` finds shows.
+export async function shown(page, selector) {
+  return (await page.evaluate(element_box, { selector })).shown;
+}
+
+/// The text of the one element that `selector` finds.
+export function text_of(page, selector) {
+  return page.evaluate((wanted) => document.querySelector(wanted).textContent, selector);
+}
+
+/// Where a click on the element that `selector` finds lands: its centre, once it shows and is
+/// in view, within 5 seconds.
+async function point_of(page, selector) {
+  return wait_until(async () => {
+    const box = await page.evaluate(element_box, { selector, scroll: true });
+    return box.shown && box;
+  }, 5000, `${selector} to show`);
+}
+
+/// Clicks the element that `selector` finds, at its centre.
+export async function click(page, selector) {
+  const { x, y } = await point_of(page, selector);
+  await page.click_at(x, y);
+}
+
+/// Taps the element that `selector` finds, at its centre, where the engine has touch.
+export async function tap(page, selector) {
+  const { x, y } = await point_of(page, selector);
+  await page.tap_at(x, y);
 }
 
 /// The rows of the terminal's screen, with trailing blanks and blank rows at the end left out, as
@@ -128,7 +622,7 @@ export function screen(page) {
 /// milliseconds.
 export async function wait_for_screen(page, text, timeout = 5000) {
   try {
-    await page.waitForFunction((wanted) => {
+    await wait_until(() => page.evaluate((wanted) => {
       const terminal = globalThis.tarvelimo?.terminal;
       const buffer = terminal?.buffer.active;
       for (let row = 0; row < (terminal?.rows ?? 0); ++row) {
@@ -137,11 +631,11 @@ export async function wait_for_screen(page, text, timeout = 5000) {
         }
       }
       return false;
-    }, text, { timeout });
+    }, text), timeout, JSON.stringify(text));
   } catch (error) {
-    const shown = await screen(page).catch((late) => `(not readable: ${late.message})`);
+    const shown_now = await screen(page).catch((late) => `(not readable: ${late.message})`);
     throw new Error(`the screen did not show ${JSON.stringify(text)} within ${timeout / 1000} s; ` +
-      `it shows:\n${shown}`, { cause: error });
+      `it shows:\n${shown_now}`, { cause: error });
   }
 }
 
@@ -183,16 +677,16 @@ export async function kept_writes(page) {
 /// Waits until the run has ended, and gives the exit status that the page shows; fails when the
 /// run has not ended within `timeout` milliseconds.
 export async function exit_status(page, timeout = 5000) {
-  const status = page.locator("#status");
   try {
-    await status.filter({ hasText: "status keluar" }).waitFor({ timeout });
+    await wait_until(async () => (await text_of(page, "#status")).includes("status keluar"),
+      timeout, "the run to end");
   } catch (error) {
-    const said = await status.textContent({ timeout: 1000 }).then(JSON.stringify,
+    const said = await text_of(page, "#status").then(JSON.stringify,
       (late) => `nothing readable (${late.message})`);
     throw new Error(`the run did not end within ${timeout / 1000} s; the status line says ${said}`,
       { cause: error });
   }
-  return Number(/status keluar (\d+)/.exec(await status.textContent())[1]);
+  return Number(/status keluar (\d+)/.exec(await text_of(page, "#status"))[1]);
 }
 
 /// Types `text` into the terminal as its keys send it, in one piece, as a paste or a fast typist
@@ -231,19 +725,12 @@ export async function fresh_run(page) {
     throw new Error(`the page failed to start a fresh run before: ${broken_pages.get(page)}`);
   }
   try {
-    const again = page.locator("#again");
-    if (await within(again.isHidden(), answer_seconds, "the page to say whether Mulai lagi shows")) {
-      await type_in(page, "\x03");
-    }
-    await again.waitFor({ timeout: 5000 }).catch((error) => {
-      throw new Error("the button Mulai lagi was not shown within 5 s", { cause: error });
-    });
+    if (!(await shown(page, "#again"))) await type_in(page, "\x03");
+    await wait_until(() => shown(page, "#again"), 5000, "the button Mulai lagi to show");
     await keep_output(page);
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => document.getElementById("again").hidden, null,
-      { timeout: 5000 }).catch((error) => {
-      throw new Error("Enter did not start a fresh run within 5 s", { cause: error });
-    });
+    await page.press("Enter");
+    await wait_until(() => page.evaluate(() => document.getElementById("again").hidden), 5000,
+      "Enter to start a fresh run");
     await wait_for_screen(page, "Masukkan pilihan : ");
   } catch (error) {
     broken_pages.set(page, error.message);

@@ -10,9 +10,9 @@ import { readFileSync, readdirSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
 import {
-  exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
-  new_page, open_page, page_url, pipe_in, screen, shows_working, source_dir, type_in,
-  wait_for_screen, within, working_choice,
+  click, exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
+  new_page, open_page, page_url, pipe_in, screen, shown, shows_working, source_dir, text_of,
+  type_in, wait_for_screen, wait_until, within, working_choice,
 } from "./page_driver.mjs";
 import { static_host } from "./static_host.mjs";
 
@@ -48,7 +48,7 @@ after(() => browser?.close());
 
 /// Switches the choice to show the working to `on`, by a click, where it is not so already.
 async function choose_working(page, on) {
-  if (await shows_working(page) !== on) await page.click(working_choice);
+  if (await shows_working(page) !== on) await click(page, working_choice);
   assert.equal(await shows_working(page), on);
 }
 
@@ -107,20 +107,23 @@ describe("starting again", () => {
   test("a fresh run on a clear screen, from Enter or the button, with nothing carried over",
     async () => {
       const { page, errors } = await open_page(browser);
-      const status_line = () => page.locator("#status").textContent();
-      const same_run = (old) => page.evaluate((run) => globalThis.tarvelimo.run() === run, old);
-      const first_run = await page.evaluateHandle(() => globalThis.tarvelimo.run());
+      const status_line = () => text_of(page, "#status");
+      const same_run = () =>
+        page.evaluate(() => globalThis.tarvelimo.run() === globalThis.first_run);
+      await page.evaluate(() => {
+        globalThis.first_run = globalThis.tarvelimo.run();
+      });
       // Input typed ahead and not read when Ctrl-C stops the run must not reach the next one.
       await type_in(page, "A\r");
-      await page.keyboard.press("Control+C");
+      await page.press("Control+C");
       assert.equal(await exit_status(page), 130);
       assert.equal(await status_line(), end_status[130]);
       // Only Enter starts again.
-      for (const key of ["x", "Space", "Backspace", "Control+D"]) await page.keyboard.press(key);
-      assert.equal(await same_run(first_run), true, "a key other than Enter started a run");
-      await page.keyboard.press("Enter");
+      for (const key of ["x", "Space", "Backspace", "Control+D"]) await page.press(key);
+      assert.equal(await same_run(), true, "a key other than Enter started a run");
+      await page.press("Enter");
       await wait_for_screen(page, "Masukkan pilihan : ");
-      assert.equal(await same_run(first_run), false);
+      assert.equal(await same_run(), false);
       assert.equal(await status_line(), "Program berjalan.");
       assert.doesNotMatch(await screen(page), /\^C/);
       await type_in(page, "n\r");  // a wrong code here, as no number was asked for
@@ -129,11 +132,11 @@ describe("starting again", () => {
       assert.equal(await exit_status(page), 0);
       assert.equal(await status_line(), end_status[0]);
       // With the keyboard alone: Tab leaves the terminal for the button, Enter presses it.
-      await page.keyboard.press("Tab");
+      await page.press("Tab");
       assert.equal(await page.evaluate(() => document.activeElement.id), "again");
-      await page.keyboard.press("Enter");
+      await page.press("Enter");
       await wait_for_screen(page, "Masukkan pilihan : ");
-      assert.equal(await page.locator("#again").isHidden(), true);
+      assert.equal(await shown(page, "#again"), false);
       assert.equal((await screen(page)).split("\n")[0], "Program Tarvelimo");
       assert.deepEqual(errors, []);
     });
@@ -152,12 +155,12 @@ describe("starting again", () => {
 
   // The button has the keys once it is pressed, and is hidden as the run starts.
   const button_presses = [
-    ["clicked", (page) => page.click("#again")],
+    ["clicked", (page) => click(page, "#again")],
     ["Tab and Enter from the terminal", async (page) => {
-      await page.focus(".xterm-helper-textarea");
-      await page.keyboard.press("Tab");
+      await page.evaluate(() => document.querySelector(".xterm-helper-textarea").focus());
+      await page.press("Tab");
       assert.equal(await page.evaluate(() => document.activeElement.id), "again");
-      await page.keyboard.press("Enter");
+      await page.press("Enter");
     }],
   ];
   for (const [how, press] of button_presses) {
@@ -166,8 +169,8 @@ describe("starting again", () => {
       await type_in(page, "\x04");
       assert.equal(await exit_status(page), 0);
       await press(page);
-      await page.locator("#again").waitFor({ state: "hidden", timeout: 5000 });
-      await page.keyboard.press("D");
+      await wait_until(async () => !(await shown(page, "#again")), 5000, "Mulai lagi to hide");
+      await page.press("D");
       await wait_for_screen(page, "Masukkan pilihan : D");
       await context.close();
     });
@@ -189,7 +192,7 @@ test("the choice to show the working: off at the first visit, and as it was left
       await type_in(page, "D\rFF\rn\r");
       assert.equal(await exit_status(page), 0);
       assert.equal(await working_shown(page), on);
-      await page.click(working_choice);
+      await click(page, working_choice);
       await page.reload();
       await wait_for_screen(page, "Masukkan pilihan : ");
     }
@@ -214,17 +217,18 @@ describe("for every reader", () => {
   test("Indonesian, the terminal's text exposed to screen readers, and text with the " +
     "contrast that WCAG asks (4.5 to 1)", async () => {
     const { page } = await open_page(browser);
-    assert.equal(await page.getAttribute("html", "lang"), "id");
-    assert.equal(await page.title(), "Tarvelimo");
-    assert.equal(await page.getAttribute(".xterm-helper-textarea", "aria-label"),
-      "Masukan terminal");
+    assert.equal(await page.evaluate(() => document.documentElement.getAttribute("lang")), "id");
+    assert.equal(await page.evaluate(() => document.title), "Tarvelimo");
+    assert.equal(await page.evaluate(() => document.querySelector(".xterm-helper-textarea")
+      .getAttribute("aria-label")), "Masukan terminal");
     // The choice is a checkbox that its label names.
     assert.deepEqual(await page.evaluate(() => {
       const choice = document.getElementById("langkah");
       return [choice.type, choice.labels[0].textContent.trim()];
     }), ["checkbox", "Tampilkan langkah"]);
-    await page.waitForFunction(() => document.querySelector(".xterm-accessibility-tree")
-      ?.textContent.includes("Masukkan pilihan"), null, { timeout: 5000 });
+    await wait_until(() => page.evaluate(() => document
+      .querySelector(".xterm-accessibility-tree")?.textContent.includes("Masukkan pilihan")), 5000,
+    "the screen readers' copy of the prompt");
     await type_in(page, "\x04");
     assert.equal(await exit_status(page), 0);
     const colours = await page.evaluate((choice) => {
@@ -246,10 +250,10 @@ describe("for every reader", () => {
 
 describe("offline", () => {
   test("opened from disk, the page asks for nothing but itself", async () => {
-    const context = await browser.newContext({ offline: true });
+    const context = await browser.new_context({ offline: true });
     const page = await new_page(context);
     const requests = [];
-    if (!lacks("requests")) page.on("request", (request) => requests.push(request.url()));
+    if (!lacks("requests")) page.on_request((url) => requests.push(url));
     await page.goto(page_url);
     await wait_for_screen(page, "Masukkan pilihan : ");
     // Firefox does not report the opening of a file as a request; Chromium does.
@@ -273,15 +277,15 @@ describe("offline", () => {
         assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
         if (!lacks("cdp")) {
           // What Chromium itself finds missing for the page to be installed: nothing, but that a
-          // browser context of Playwright's is an incognito one, where nothing is ever installed.
-          const cdp = await context.newCDPSession(page);
+          // browser context of the driver's is an incognito one, where nothing is ever installed.
+          const cdp = await page.cdp();
           const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
           assert.deepEqual(installabilityErrors.map((error) => error.errorId)
             .filter((id) => id !== "in-incognito"), []);
         }
-        await page.click(working_choice);
+        await click(page, working_choice);
         await host.close();
-        await context.setOffline(true);
+        await context.set_offline(true);
         await page.reload();
         await wait_for_screen(page, "Masukkan pilihan : ");
         // The choice too is as it was left.

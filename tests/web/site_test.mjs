@@ -13,7 +13,8 @@ import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
 import {
-  launch, new_page, screen, source_dir, wait_for_screen, web_build, within,
+  launch, new_page, screen, shown, source_dir, text_of, wait_for_screen, wait_until, web_build,
+  within,
 } from "./page_driver.mjs";
 import { site_files, static_host, version_of } from "./static_host.mjs";
 
@@ -88,7 +89,7 @@ describe("an update reaches a returning visitor by the second opening", () => {
   for (const [name, headers] of Object.entries(cases)) {
     test(name, { timeout: 60000 }, async () => {
       const host = await static_host(headers);
-      const context = await browser.newContext();
+      const context = await browser.new_context({});
       try {
         host.version = first;
         const visit = await open_at(context, host.url);
@@ -116,7 +117,7 @@ describe("an update reaches a returning visitor by the second opening", () => {
         await second_opening.page.close();
 
         await host.close();
-        await context.setOffline(true);
+        await context.set_offline(true);
         // As a shared link opens it, with a query that the page does not read.
         const offline = await open_at(context, `${host.url}?utm_source=whatsapp`);
         assert.equal(offline.version, "2", "offline, after the update");
@@ -153,17 +154,15 @@ async function open_where({ head, answer }) {
     url = host.url;
     close_where = () => host.close();
   }
-  const context = await browser.newContext({ offline: answer === undefined });
+  const context = await browser.new_context({ offline: answer === undefined });
   const close = async () => {
     await context.close();
     await close_where();
   };
   try {
     const page = await new_page(context);
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error.message));
     await page.goto(url);
-    return { page, errors, close };
+    return { page, errors: page.errors, close };
   } catch (error) {
     await close();
     throw error;
@@ -265,16 +264,16 @@ describe("a browser that cannot run the program says so, in Indonesian, and why"
     test(name, { timeout: 60000 }, async () => {
       const { page, errors, close } = await open_where(where);
       try {
-        const status = page.locator("#status");
-        await status.filter({ hasText: "tidak dapat" }).waitFor({ timeout: 10000 })
-          .catch(async (error) => {
-            throw new Error("the status line did not say why within 10 s; it says " +
-              JSON.stringify(await status.textContent()), { cause: error });
-          });
-        const text = await status.textContent();
+        const status = () => text_of(page, "#status");
+        await wait_until(async () => (await status()).includes("tidak dapat"), 10000,
+          "the status line to say why").catch(async (error) => {
+          throw new Error("the status line did not say why within 10 s; it says " +
+            JSON.stringify(await status()), { cause: error });
+        });
+        const text = await status();
         assert.match(text, reason);
         assert.equal(text.split(". ").length, 1, `one sentence: ${text}`);
-        assert.equal(await page.locator("#again").isHidden(), true);
+        assert.equal(await shown(page, "#again"), false);
         assert.equal(await screen(page), "", "the terminal shows nothing of the module's own");
         assert.deepEqual(errors, []);
       } finally {
