@@ -19,7 +19,7 @@ import lighthouse from "lighthouse";
 import desktop_config from "lighthouse/core/config/desktop-config.js";
 
 import {
-  launch, open_page, page_url, source_dir, text_of, wait_for_screen, wait_until,
+  launch, page_url, source_dir, text_of, wait_for_screen, wait_until,
   web_build,
 } from "../tests/web/page_driver.mjs";
 
@@ -162,11 +162,11 @@ function paint_compile_prompt(page) {
   }));
 }
 
-/// Opens the page as open_page does, noting its first prompt.
-async function open_noting(browser, { url = page_url, offline = true } = {}) {
+/// Opens the page as open_page does, noting its first prompt where `noting`, in a page whose
+/// calls may take as long as they take: a thousand restarts, or conversions pasted, take a while.
+async function open_noting(browser, { url = page_url, offline = true, noting = true } = {}) {
   const context = await browser.new_context({ offline });
-  await note_first_prompt(context);
-  // A page whose calls may take as long as they take: a thousand conversions pasted take a while.
+  if (noting) await note_first_prompt(context);
   const page = await context.new_page();
   await page.goto(url);
   await wait_for_screen(page, "Masukkan pilihan : ");
@@ -282,7 +282,7 @@ try {
     // The renderer's memory over many restarts: the page's own renderer (the one that works
     // while the page restarts), and all of the browser's renderers together.
     {
-      const { page, context } = await open_page(browser);
+      const { page, context } = await open_noting(browser, { noting: false });
       const browser_session = await browser.cdp();
       const page_session = await page.cdp();
       const counts = [0, 100, restarts];

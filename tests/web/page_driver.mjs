@@ -1,15 +1,20 @@
 // Drives the page in a browser, for the browser tests and the page's figures alike, in the engine
-// that TARVELIMO_ENGINE names: Debian's Chromium (headless, over its DevTools protocol) or Firefox
-// ESR (headless, over WebDriver BiDi), both through puppeteer-core; or WebKitGTK's MiniBrowser,
-// over classic WebDriver through WebKitWebDriver and selenium-webdriver. Each engine's page offers
-// the same few calls: evaluate, press, insert_text, click_at and tap_at, goto, reload,
-// set_viewport, close, and the page's uncaught errors in `errors`; its context, set_offline and
-// close. Tests use no other way into a browser.
+// that TARVELIMO_ENGINE names. Each engine's page offers the same few calls: evaluate, press,
+// insert_text, click_at, goto, reload, set_viewport, close, and its uncaught errors in `errors`;
+// its context, set_offline and close. Tests use no other way into a browser. Which engine needs
+// which part:
+// - Chromium (headless, over its DevTools protocol) and Firefox ESR (headless, over WebDriver
+//   BiDi): one backend, puppeteer-core's, with on_request for the page's requests offline.
+// - Chromium alone: tap_at (touch), cdp (Android's keyboards, the installability check, the
+//   figures' memory) and add_init_script (the figures' timings).
+// - Firefox and WebKit: the page's errors kept in the page, handed over with each call.
+// - WebKit (WebKitGTK's MiniBrowser, over classic WebDriver through WebKitWebDriver and
+//   selenium-webdriver): its own backend, with a window sized to the viewport, its keys, a
+//   proxy that is its network (and goes offline), and the driver's port and processes.
 
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, readlinkSync } from "node:fs";
 import { createServer, request as http_request } from "node:http";
-import { connect } from "node:net";
 import path from "node:path";
 import { pipeline } from "node:stream";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -40,8 +45,8 @@ function on_path(command) {
 
 /// What each engine's driver cannot do, with the reason that a skipped test gives: cdp
 /// (Chromium's DevTools protocol: page.cdp()), mobile (a mobile browser's layout), pixel_ratio,
-/// phone_width (a viewport 360 pixels wide), touch (tap_at), requests (on_request), init_scripts
-/// (add_init_script).
+/// phone_width (a viewport 360 pixels wide), touch (tap_at), requests (on_request). A page or a
+/// context has no call for what its engine lacks.
 const lacking = {
   chromium: {},
   firefox: {
@@ -57,18 +62,12 @@ const lacking = {
       "some 450 pixels",
     touch: "touch: WebKitWebDriver's actions have no touch pointer",
     requests: "the requests that a page makes: classic WebDriver does not report them",
-    init_scripts: "scripts run before the page's own: classic WebDriver runs a script only in a " +
-      "page that is there",
   },
 };
 
 /// Why the engine's driver cannot do `feature`, for a test to skip with; false where it can.
 export function lacks(feature) {
   return lacking[engine][feature] ?? false;
-}
-
-function unsupported(feature) {
-  return new Error(`${engine} cannot do this: ${lacking[engine][feature]}`);
 }
 
 /// A new context's options for a phone held upright, 360 by 740 pixels, with as much of a phone
@@ -213,9 +212,10 @@ async function launch_puppeteer(executable_path) {
 // errors are kept from the end of its loading on (classic WebDriver runs nothing earlier);
 // offline, its own proxy refuses every connection (navigator.onLine stays true).
 
-/// A proxy for one context's browser, on 127.0.0.1, through which it reaches the network (plain
-/// HTTP, and HTTPS tunnelled). Classic WebDriver has no network emulation: offline is the proxy
-/// refusing every connection and ending those it holds, as when the network has gone.
+/// A proxy for one context's browser, on 127.0.0.1, through which it reaches the network: plain
+/// HTTP, as the tests serve the page (it tunnels no HTTPS, which it refuses). Classic WebDriver
+/// has no network emulation: offline is the proxy refusing every connection and ending those it
+/// holds, as when the network has gone.
 async function network_proxy(offline) {
   const connections = new Set();
   const keep = (socket) => {
@@ -239,17 +239,6 @@ async function network_proxy(offline) {
     request.pipe(outgoing);
   });
   server.on("connection", keep);
-  server.on("connect", (request, socket, head) => {
-    if (offline) return socket.destroy();
-    const [host, port] = request.url.split(/:(?=\d+$)/);
-    const upstream = keep(connect(Number(port), host, () => {
-      socket.write("HTTP/1.1 200 Connection Established\r\n\r\n");
-      upstream.write(head);
-      upstream.pipe(socket).on("error", () => socket.destroy());
-      socket.pipe(upstream);
-    }));
-    socket.on("close", () => upstream.destroy());
-  });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
     port: server.address().port,
@@ -337,9 +326,6 @@ function webkit_page(session, handle) {
       await (await driver()).actions()
         .move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) }).click().perform();
     },
-    tap_at() {
-      throw unsupported("touch");
-    },
     // The page's errors are kept from the end of its loading on.
     async goto(url) {
       await (await driver()).get(url);
@@ -364,9 +350,6 @@ function webkit_page(session, handle) {
       }
       throw new Error(`webkit: a viewport of ${width} by ${height} pixels is ${got.join(" by ")}` +
         (width < 460 ? ` (${lacking.webkit.phone_width})` : ""));
-    },
-    on_request() {
-      throw unsupported("requests");
     },
     /// Closes the page's window; the session's last is emptied and kept for the next page
     /// instead, since a WebDriver session ends with its last window.
@@ -397,10 +380,7 @@ process.on("exit", () => {
   }
 });
 
-async function webkit_context(binary, { viewport = desktop_viewport, offline, ...others }) {
-  for (const feature of ["mobile", "touch", "pixel_ratio"]) {
-    if (others[feature] !== undefined) throw unsupported(feature);
-  }
+async function webkit_context(binary, { viewport = desktop_viewport, offline }) {
   if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
   const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
     { stdio: ["ignore", "ignore", "inherit"], detached: true });
@@ -454,9 +434,6 @@ async function webkit_context(binary, { viewport = desktop_viewport, offline, ..
       const page = webkit_page(session, session.current);
       await page.set_viewport(viewport);
       return page;
-    },
-    add_init_script() {
-      throw unsupported("init_scripts");
     },
     set_offline(value) {
       proxy.set_offline(value);
@@ -570,7 +547,8 @@ function element_box({ selector, scroll }) {
   if (scroll) element.scrollIntoView({ block: "center", inline: "center" });
   const box = element.getBoundingClientRect();
   const visible = getComputedStyle(element).visibility !== "hidden";
-  return { shown: box.width > 0 && box.height > 0 && visible, x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  return { shown: box.width > 0 && box.height > 0 && visible,
+    x: box.left + box.width / 2, y: box.top + box.height / 2 };
 }
 
 /// Whether the one element that `selector` finds shows.
