@@ -261,10 +261,11 @@ try {
             return original.apply(this, args);
           };
         }
-        // The page compiles the bytes that it carries with the constructor, at once.
+        // The page compiles the bytes that it carries with the constructor, at once. Its probe
+        // of whether WebAssembly runs at all, a module's 8-byte header, compiles no program.
         WebAssembly.Module = new Proxy(WebAssembly.Module, {
           construct(target, args) {
-            ++globalThis.webassembly_calls.compile;
+            if (args[0]?.byteLength > 8) ++globalThis.webassembly_calls.compile;
             return Reflect.construct(target, args);
           },
         });
