@@ -4,9 +4,18 @@
 # the page tarvelimo.html, the folder to host as a ZIP, and SHA256SUMS. It builds them in a
 # clean clone of HEAD, so what is not committed is not in them, and two clones of one commit, in
 # any folders, give the same bytes: every time in them is that of the newest entry of
-# debian/changelog. Needs what .ci/setup installs for the Debian, Windows and web builds.
+# debian/changelog. Needs Debian's dpkg-dev, debhelper and the package's build dependencies,
+# g++-mingw-w64-x86-64, nsis, python3-pil, emscripten, npm and zip: `.ci/setup dist` installs them.
 # Usage: packaging/dist.sh [OUT]
 set -euo pipefail
+missing=()
+for tool in dpkg-buildpackage dh cmake ninja x86_64-w64-mingw32-g++ makensis emcc npm zip git; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "dist.sh: not installed: ${missing[*]} (.ci/setup dist installs them, as root)" >&2
+  exit 1
+fi
 default_out=$(realpath -m "$(dirname "$0")/../build/dist")
 out=$(realpath -m "${1:-$default_out}")
 cd "$(dirname "$0")/.."
