@@ -4,9 +4,20 @@
 # the page tarvelimo.html, the folder to host as a ZIP, and SHA256SUMS. It builds them in a
 # clean clone of HEAD, so what is not committed is not in them, and two clones of one commit, in
 # any folders, give the same bytes: every time in them is that of the newest entry of
-# debian/changelog. Needs what .ci/setup installs for the Debian, Windows and web builds.
+# debian/changelog. Needs Debian's dpkg-dev, debhelper and the package's build dependencies,
+# g++-mingw-w64-x86-64, nsis, python3-pil, emscripten, npm, zip and strip-nondeterminism:
+# `.ci/setup dist` installs them.
 # Usage: packaging/dist.sh [OUT]
 set -euo pipefail
+missing=()
+for tool in dpkg-buildpackage dh cmake ninja x86_64-w64-mingw32-g++ makensis emcc npm zip git \
+  strip-nondeterminism; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "dist.sh: not installed: ${missing[*]} (.ci/setup dist installs them, as root)" >&2
+  exit 1
+fi
 default_out=$(realpath -m "$(dirname "$0")/../build/dist")
 out=$(realpath -m "${1:-$default_out}")
 cd "$(dirname "$0")/.."
@@ -20,6 +31,9 @@ version=$(dpkg-parsechangelog -SVersion)
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp)
 # The archives' times are written in local time.
 export SOURCE_DATE_EPOCH TZ=UTC
+# The clone's files, and so the source tarball's, have the modes that git gives them, whatever
+# the builder's umask.
+umask 022
 
 # The clone's folder is named after the version, as Debian names a source folder: the source
 # tarball's top folder is that name, whatever the checkout's is. Its files carry the version's
@@ -36,6 +50,10 @@ git clone -q . "$tree"
 
 cp "$work/tarvelimo_$version.dsc" "$work/tarvelimo_$version.tar.xz" "$work"/*.deb "$out"
 cp "$tree/build/windows/tarvelimo-$version-win64".{zip,exe} "$tree/build/web/tarvelimo.html" "$out"
+# CPack's ZIP gives each file the builder's user and group IDs (Info-ZIP's Unix extra field);
+# strip-nondeterminism sets them to 0, as the tarballs have them.
+strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" \
+  "$out/tarvelimo-$version-win64.zip"
 
 # The folder to host, under a folder named after the version, in a fixed order and with fixed
 # times and modes, and no attributes beyond them.

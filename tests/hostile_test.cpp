@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +119,14 @@ bool read_available(int fd, std::string& text) {
   }
 }
 
+/// The program started by a shell that runs `words` first and then the program as "$0", with
+/// nothing preloaded: a library preloaded into the tests (libfaketime, as reprotest runs a build)
+/// opens descriptors and writes to standard error as every program starts, so a closed standard
+/// input or a small memory limit would meet that library rather than the program.
+std::vector<std::string> after_shell(const std::string& words) {
+  return {"/bin/sh", "-c", "unset LD_PRELOAD; " + words + " exec \"$0\"", TARVELIMO_PROGRAM};
+}
+
 /// Waits up to 30 seconds for `ready`, looking every millisecond; false when it never holds.
 template <typename Condition>
 bool eventually(Condition ready) {
@@ -130,21 +139,25 @@ bool eventually(Condition ready) {
 }
 
 TEST(Hostile, InputThatCannotBeReadIsAnErrorAfterTheOutputSoFar) {
+  const std::vector<std::string> program = {TARVELIMO_PROGRAM};
   struct Case {
     const char* name;
-    int input;  // the program's standard input; -1 for none
+    std::vector<std::string> command;
+    std::optional<int> input;  // the program's standard input; a pipe from the test if none
     const char* output;
   };
   const Case cases[] = {
-      {"closed", -1, "end_of_input_at_choice"},
-      {"a directory", open("/", O_RDONLY | O_CLOEXEC), "end_of_input_at_choice"},
-      {"open for writing only", open("/dev/null", O_WRONLY | O_CLOEXEC), "end_of_input_at_choice"},
-      {"a socket reset in the middle of a number", reset_socket("A\n12"), "end_of_input_at_number"},
+      {"closed", after_shell("exec <&-;"), std::nullopt, "end_of_input_at_choice"},
+      {"a directory", program, open("/", O_RDONLY | O_CLOEXEC), "end_of_input_at_choice"},
+      {"open for writing only", program, open("/dev/null", O_WRONLY | O_CLOEXEC),
+       "end_of_input_at_choice"},
+      {"a socket reset in the middle of a number", program, reset_socket("A\n12"),
+       "end_of_input_at_number"},
   };
   for (const Case& c : cases) {
-    RunningProgram program({TARVELIMO_PROGRAM}, c.input);
-    if (c.input >= 0) close(c.input);
-    const ProgramRun run = program.finish();
+    RunningProgram running(c.command, c.input);
+    if (c.input) close(*c.input);
+    const ProgramRun run = running.finish();
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.errors, read_error) << c.name;
     EXPECT_EQ(run.output, transcript(c.output)) << c.name;
@@ -424,9 +437,8 @@ TEST(Hostile, LittleMemoryIsNeverAnAbort) {
   const ProgramRun full = run_program({TARVELIMO_PROGRAM}, "A\n10\nn\n");
   int sessions = 0;
   for (int kib = 2048; kib <= 12288; kib += 128) {
-    const ProgramRun run = run_program(
-        {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + "; exec \"$0\"", TARVELIMO_PROGRAM},
-        "A\n10\nn\n");
+    const ProgramRun run =
+        run_program(after_shell("ulimit -v " + std::to_string(kib) + ";"), "A\n10\nn\n");
     if (run.status == 127) continue;
     if (run.status == 0) {
       ++sessions;
