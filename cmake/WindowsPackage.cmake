@@ -24,10 +24,12 @@ configure_file(${windows_dir}/langkah.cmd.in "${steps_name}.cmd" @ONLY NEWLINE_S
 install(TARGETS tarvelimo RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/BACA-SAYA.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
   "${PROJECT_BINARY_DIR}/${steps_name}.cmd" DESTINATION .)
+# The installed files, in the order in which the installer packs and removes them.
+set(installed_files tarvelimo.exe BACA-SAYA.txt LICENSE.txt "${steps_name}.cmd")
 # Where SOURCE_DATE_EPOCH is set (packaging/dist.sh sets it), every installed file carries that
 # time rather than its build's, so that the ZIP and the installer of one version are the same
 # bytes wherever and whenever they are made.
-install(CODE "set(installed_files tarvelimo.exe BACA-SAYA.txt LICENSE.txt \"${steps_name}.cmd\")")
+install(CODE "set(installed_files \"${installed_files}\")")
 install(CODE [[
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     foreach(file IN LISTS installed_files)
@@ -37,6 +39,9 @@ install(CODE [[
   endif()
 ]])
 
+# CPack is given every value as it is written here, quotes and backslashes of the installer's
+# lines included.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME tarvelimo)
 set(CPACK_PACKAGE_VENDOR "The Tarvelimo developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -55,6 +60,15 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME tarvelimo.exe)
 list(APPEND CMAKE_MODULE_PATH ${windows_dir})
 set(CPACK_TARVELIMO_WINDOWS_DIR ${windows_dir})
 set(CPACK_TARVELIMO_STEPS_NAME ${steps_name})
+# The installer packs its files one by one, in the order above: CPack's own lists follow the
+# order in which the build's file system lists them, which differs between file systems (ext4,
+# tmpfs), and so would the installer's bytes.
+set(CPACK_TARVELIMO_FILES "")
+set(CPACK_TARVELIMO_DELETE_FILES "")
+foreach(file IN LISTS installed_files)
+  string(APPEND CPACK_TARVELIMO_FILES "  File \"\${INST_DIR}\\${file}\"\n")
+  string(APPEND CPACK_TARVELIMO_DELETE_FILES "  Delete \"$INSTDIR\\${file}\"\n")
+endforeach()
 
 include(CPack)
 
