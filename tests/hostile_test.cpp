@@ -127,6 +127,14 @@ std::vector<std::string> after_shell(const std::string& words) {
   return {"/bin/sh", "-c", "unset LD_PRELOAD; " + words + " exec \"$0\"", TARVELIMO_PROGRAM};
 }
 
+/// Expects `run` to have given the session `name` whole: its transcript, nothing on standard
+/// error, and status 0.
+void expect_whole_session(const ProgramRun& run, const std::string& name) {
+  EXPECT_EQ(run.output, transcript(name));
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.status, 0);
+}
+
 /// Waits up to 30 seconds for `ready`, looking every millisecond; false when it never holds.
 template <typename Condition>
 bool eventually(Condition ready) {
@@ -269,10 +277,7 @@ TEST(Hostile, NonBlockingInputIsWaitedFor) {
     }
   }
   close(ends[0]);
-  const ProgramRun run = program.finish();
-  EXPECT_EQ(run.output, transcript("decimal"));
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.status, 0);
+  expect_whole_session(program.finish(), "decimal");
 }
 
 TEST(Hostile, ReadInterruptedByAStopIsTriedAgain) {
@@ -291,10 +296,7 @@ TEST(Hostile, ReadInterruptedByAStopIsTriedAgain) {
   const std::string input = session_input("decimal");
   ASSERT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   close(ends[1]);
-  const ProgramRun run = program.finish();
-  EXPECT_EQ(run.output, transcript("decimal"));
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.status, 0);
+  expect_whole_session(program.finish(), "decimal");
 }
 
 TEST(Hostile, LongMessageAfterAWaitIsReportedNotDropped) {
