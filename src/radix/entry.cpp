@@ -5,6 +5,7 @@
 
 #include "platform.h"
 #include "prompt.h"
+#include "radix/digits.h"
 #include "radix/radix.h"
 #include "radix/result_line.h"
 #include "radix/working.h"
@@ -26,13 +27,6 @@ std::size_t token_length = 0;
 bool working_shown = false;
 
 constexpr int bases[] = {2, 8, 10, 16};
-
-/// The value of a digit character, or -1: only 0 to 9 and the upper-case A to F are digits.
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 /// Evaluates number_text in `base` and writes its three result lines, or the message that says
 /// why it is no number: an invalid character outweighs a value that is too large.

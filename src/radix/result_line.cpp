@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "prompt.h"
+#include "radix/digits.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr Label labels[] = {
     {10, "Hasil desimal      : "},
     {16, "Hasil heksadesimal : "},
 };
-
-constexpr char digit_symbols[] = "0123456789ABCDEF";
 
 const char* label_of(int base) {
   for (const Label& label : labels) {

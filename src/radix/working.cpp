@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "prompt.h"
+#include "radix/digits.h"
 
 namespace {
-
-constexpr char digit_symbols[] = "0123456789ABCDEF";
 
 /// One line of the working, put together in place and written whole: no line of the working is
 /// wider than working_width, so none needs the heap.
@@ -59,11 +58,6 @@ class Digits {
   char text_[31];
   std::size_t first_ = sizeof text_;
 };
-
-/// The value of a digit that Digits wrote.
-Value digit_value(char symbol) {
-  return static_cast<Value>(std::strchr(digit_symbols, symbol) - digit_symbols);
-}
 
 struct BaseName {
   int base;
