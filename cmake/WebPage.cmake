@@ -16,7 +16,7 @@ target_link_options(tarvelimo PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sINCOMING_MODULE_JS_API=instantiateWasm,printErr,tarvelimo_queued,tarvelimo_wait,tarvelimo_take,tarvelimo_write)
 # emscripten's JavaScript passes need the node modules of Debian's packages (acorn, terser),
-# which a node not from Debian does not look for; the web preset sets this too.
+# which a node not from Debian does not look for.
 set_target_properties(tarvelimo PROPERTIES
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 set(module_wasm ${PROJECT_BINARY_DIR}/tarvelimo.wasm)
@@ -29,7 +29,7 @@ endif()
 
 # The icons: 32 pixels inside the page, 192 and 512 for the manifest, in the folder to host.
 set(site ${PROJECT_BINARY_DIR}/site)
-set(make_icon ${PROJECT_SOURCE_DIR}/packaging/windows/make_icon.py)
+set(make_icon ${PROJECT_SOURCE_DIR}/packaging/icon/make_icon.py)
 set(page_icon ${PROJECT_BINARY_DIR}/icon-32.png)
 set(icons ${page_icon})
 foreach(size 32 192 512)
@@ -46,7 +46,7 @@ foreach(size 32 192 512)
     VERBATIM)
 endforeach()
 
-set(page_modules ${PROJECT_SOURCE_DIR}/web/line_discipline.js ${PROJECT_SOURCE_DIR}/web/run.js
+set(page_modules ${PROJECT_SOURCE_DIR}/web/line_discipline.js ${PROJECT_SOURCE_DIR}/web/session.js
   ${PROJECT_SOURCE_DIR}/web/program.js ${PROJECT_SOURCE_DIR}/web/stored_choice.js
   ${PROJECT_SOURCE_DIR}/web/page.js)
 # The single page, and the hosted folder's page and the files that it names.

@@ -30,7 +30,7 @@ trap cleanup EXIT
 
 # The committed icon is the one its script draws, and so are the installer's pictures, drawn
 # from the icon's drawing.
-/usr/bin/python3 "$windows_dir/make_icon.py" "$work/tarvelimo.ico"
+/usr/bin/python3 "$here/../packaging/icon/make_icon.py" "$work/tarvelimo.ico"
 cmp "$work/tarvelimo.ico" "$windows_dir/tarvelimo.ico" || fail "tarvelimo.ico is not what make_icon.py draws"
 mkdir "$work/pictures"
 "$windows_dir/make_pictures.py" "$work/pictures"

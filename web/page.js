@@ -1,11 +1,11 @@
-// The page: one terminal, and in it one run of the program at a time (web/run.js). The program
-// is the C++ one, compiled to WebAssembly (tarvelimo_module, loaded before this script, on the
-// WebAssembly that web/program.js compiles once); the page only connects the terminal to the
-// run, starts a run again when the last has ended, and answers the program's one question of
-// the page: whether to show the working, as the student's choice above the terminal says.
+// The page: one terminal, and in it one session of the program at a time (web/session.js). The
+// program is the C++ one, compiled to WebAssembly (tarvelimo_module, loaded before this script, on
+// the WebAssembly that web/program.js compiles once); the page only connects the terminal to the
+// session, starts a session again when the last has ended, and answers the program's one question
+// of the page: whether to show the working, as the student's choice above the terminal says.
 
 import { CannotRun, compiled_program, instantiate_program } from "./program.js";
-import { Run, interrupted_status } from "./run.js";
+import { Session, interrupted_status } from "./session.js";
 import { remember_choice, remembered_choice } from "./stored_choice.js";
 
 /// A console's size where the page has room for it. Narrower, the text keeps a size that can be
@@ -52,11 +52,11 @@ const terminal = new Terminal({
   theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
 });
 
-// The state of the page, all of it: the run in progress, or the last one once it has ended;
+// The state of the page, all of it: the session in progress, or the last one once it has ended;
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
 // the echo not yet written (see echo); and whether the keys go back to the terminal from the
 // choice to show the working, during a click on its label (see its listeners below).
-let run = null;
+let session = null;
 let phone_text = true;
 let held_echo = "";
 let keys_back_to_terminal = false;
@@ -139,25 +139,25 @@ function show_status(text) {
   fit();
 }
 
-/// Starts a fresh run on a clear screen, as a new console window would: a new instance of the
-/// module, with nothing carried over from the last run but `typed_ahead`, the keys that started
-/// it, which it takes as typed at its first prompt.
-function start_run(typed_ahead = "") {
+/// Starts a fresh session on a clear screen, as a new console window would: a new instance of
+/// the module, with nothing carried over from the last session but `typed_ahead`, the keys that
+/// started it, which it takes as typed at its first prompt.
+function start_session(typed_ahead = "") {
   // A new terminal is already as reset leaves it.
-  const fresh = run === null;
-  run = new Run({ write, echo, finished: show_end, cells,
+  const fresh = session === null;
+  session = new Session({ write, echo, finished: show_end, cells,
     shows_working: () => working_choice.checked });
-  // The last run's echo belongs to the screen that is cleared: none of it is written.
+  // The last session's echo belongs to the screen that is cleared: none of it is written.
   held_echo = "";
   if (!fresh) terminal.reset();
   terminal.write(reverse_wraparound);
   again_button.hidden = true;
   show_status("Program berjalan.");
   terminal.focus();
-  run.start(instantiate_program, typed_ahead);
+  session.start(instantiate_program, typed_ahead);
 }
 
-/// The page once a run has ended with `status`: Enter or the button starts again. Where the
+/// The page once a session has ended with `status`: Enter or the button starts again. Where the
 /// browser cannot run the program at all, the status line says why, and no button offers it.
 function show_end(status, failure) {
   if (failure instanceof CannotRun) {
@@ -215,15 +215,15 @@ function typed_by(event) {
 }
 
 terminal.onData((data) => {
-  if (!run.over) {
-    run.discipline.receive(data);
+  if (!session.over) {
+    session.discipline.receive(data);
   } else if (data.includes("\r")) {
-    // Enter starts again; text with a line end (a paste) is the new run's input as well.
-    start_run(data === "\r" ? "" : data);
+    // Enter starts again; text with a line end (a paste) is the new session's input as well.
+    start_session(data === "\r" ? "" : data);
   }
 });
 terminal.attachCustomKeyEventHandler(key_for_terminal);
-again_button.addEventListener("click", () => start_run());
+again_button.addEventListener("click", () => start_session());
 terminal.open(box);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
@@ -287,7 +287,8 @@ if (location.protocol === "https:" || location.protocol === "http:") {
   window.addEventListener("load", () => navigator.serviceWorker?.register("sw.js"));
 }
 
-// For a look from the browser's console, and for the browser tests: the terminal, and the run.
-globalThis.tarvelimo = { terminal, run: () => run };
+// For a look from the browser's console, and for the browser tests: the terminal, and the
+// session.
+globalThis.tarvelimo = { terminal, session: () => session };
 
-start_run();
+start_session();

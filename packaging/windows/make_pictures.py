@@ -12,7 +12,7 @@ import sys
 
 from PIL import Image, ImageDraw
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "icon"))
 import make_icon  # noqa: E402
 
 WELCOME_SIZE = (164, 314)

@@ -180,7 +180,7 @@ test("an accent typed on its own and erased leaves its letter on the screen, as 
     await type_in(page, "1e\u0301");
     await wait_for_screen(page, "Masukkan bilangan desimal      : 1e\u0301");
     await page.press("Backspace");
-    await wait_until(() => page.evaluate(() => globalThis.tarvelimo.run().discipline.line.length
+    await wait_until(() => page.evaluate(() => globalThis.tarvelimo.session().discipline.line.length
       === 2), 5000, "the line to be two characters long");
     assert.equal((await screen(page)).split("\n").at(-1), "Masukkan bilangan desimal      : 1e");
     await context.close();

@@ -677,7 +677,7 @@ export function type_in(page, text) {
 /// then ends its input.
 export function pipe_in(page, bytes) {
   return page.evaluate((data) => {
-    const discipline = globalThis.tarvelimo.run().discipline;
+    const discipline = globalThis.tarvelimo.session().discipline;
     discipline.send(Uint8Array.from(data));
     discipline.end();
   }, [...bytes]);

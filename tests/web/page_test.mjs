@@ -109,9 +109,9 @@ describe("starting again", () => {
       const { page, errors } = await open_page(browser);
       const status_line = () => text_of(page, "#status");
       const same_run = () =>
-        page.evaluate(() => globalThis.tarvelimo.run() === globalThis.first_run);
+        page.evaluate(() => globalThis.tarvelimo.session() === globalThis.first_run);
       await page.evaluate(() => {
-        globalThis.first_run = globalThis.tarvelimo.run();
+        globalThis.first_run = globalThis.tarvelimo.session();
       });
       // Input typed ahead and not read when Ctrl-C stops the run must not reach the next one.
       await type_in(page, "A\r");

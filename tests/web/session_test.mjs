@@ -1,18 +1,18 @@
-// A run of the program in the page, alone in Node: its input queue, the program's wait, take
+// A session of the program in the page, alone in Node: its input queue, the program's wait, take
 // and finish, with a stand-in for the module that reads as the program's standard input does.
 
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { Run, interrupted_status } from "../../web/run.js";
+import { Session, interrupted_status } from "../../web/session.js";
 
 const encoder = new TextEncoder();
 const text_of = (data) => (typeof data === "string" ? data : new TextDecoder().decode(data));
 
-/// A run whose output and end are kept: `shown` is everything written, in order.
-function kept_run() {
+/// A session whose output and end are kept: `shown` is everything written, in order.
+function kept_session() {
   const kept = { shown: [], ends: [] };
-  kept.run = new Run({
+  kept.session = new Session({
     write: (data) => kept.shown.push(text_of(data)),
     finished: (status) => kept.ends.push(status),
   });
@@ -39,81 +39,81 @@ function echoing_module({ tarvelimo_queued, tarvelimo_wait, tarvelimo_take, tarv
 const settled = () => new Promise((resolve) => setImmediate(resolve));
 
 test("input queued in pieces is taken in order, across and within its pieces", () => {
-  const { run } = kept_run();
-  run.pass(encoder.encode("A\n"));
-  run.pass(encoder.encode("10\n"));
-  assert.equal(run.queued(), 5);
-  assert.equal(text_of(run.take(3)), "A\n1");
-  assert.equal(run.queued(), 2);
-  run.end_input();
-  assert.equal(text_of(run.take(2)), "0\n");
-  assert.equal(run.queued(), -1);
+  const { session } = kept_session();
+  session.pass(encoder.encode("A\n"));
+  session.pass(encoder.encode("10\n"));
+  assert.equal(session.queued(), 5);
+  assert.equal(text_of(session.take(3)), "A\n1");
+  assert.equal(session.queued(), 2);
+  session.end_input();
+  assert.equal(text_of(session.take(2)), "0\n");
+  assert.equal(session.queued(), -1);
 });
 
 test("a wait lasts until input comes, or its end", async () => {
-  const { run } = kept_run();
+  const { session } = kept_session();
   let woken = null;
-  run.wait().then((queued) => { woken = queued; });
-  run.discipline.receive("12");
+  session.wait().then((queued) => { woken = queued; });
+  session.discipline.receive("12");
   await settled();
   assert.equal(woken, null, "a line not yet ended is not input");
-  run.discipline.receive("\r");
+  session.discipline.receive("\r");
   await settled();
   assert.equal(woken, 3);
-  run.take(3);
-  const at_end = run.wait();
-  run.discipline.receive("\x04");
+  session.take(3);
+  const at_end = session.wait();
+  session.discipline.receive("\x04");
   assert.equal(await at_end, -1);
-  assert.equal(await run.wait(), -1, "input stays ended");
+  assert.equal(await session.wait(), -1, "input stays ended");
 });
 
-test("a run of the module: its output and the echo in order, and its exit status", async () => {
-  const kept = kept_run();
-  const started = kept.run.start(echoing_module);
+test("a session of the module: its output and the echo in order, and its exit status", async () => {
+  const kept = kept_session();
+  const started = kept.session.start(echoing_module);
   await settled();
-  kept.run.discipline.receive("ab\r");
+  kept.session.discipline.receive("ab\r");
   await settled();
-  kept.run.discipline.receive("\x04");
+  kept.session.discipline.receive("\x04");
   await started;
   assert.equal(kept.shown.join(""), "? ab\r\nab\n? ");
   assert.deepEqual(kept.ends, [7]);
 });
 
-test("keys typed before the run started are taken at its first prompt", async () => {
-  const kept = kept_run();
-  await kept.run.start(echoing_module, "D\rFF\r\x04");
+test("keys typed before the session started are taken at its first prompt", async () => {
+  const kept = kept_session();
+  await kept.session.start(echoing_module, "D\rFF\r\x04");
   assert.equal(kept.shown.join(""), "? D\r\nFF\r\nD\n? FF\n? ");
   assert.deepEqual(kept.ends, [7]);
 });
 
-test("Ctrl-C ends the run once, with 130; what the program would write then is not shown",
+test("Ctrl-C ends the session once, with 130; what the program would write then is not shown",
   async () => {
-    const kept = kept_run();
-    const imports = kept.run.imports();
-    kept.run.discipline.receive("12\x03");
+    const kept = kept_session();
+    const imports = kept.session.imports();
+    kept.session.discipline.receive("12\x03");
     imports.tarvelimo_write(encoder.encode("late"));
     imports.printErr("late");
-    kept.run.finish(0);
+    kept.session.finish(0);
     assert.equal(kept.shown.join(""), "12^C\r\n");
     assert.deepEqual(kept.ends, [interrupted_status]);
-    assert.equal(kept.run.over, true);
+    assert.equal(kept.session.over, true);
   });
 
 test("the question whether to show the working is answered as the page says at each asking; " +
   "no, where the page does not say", () => {
   let on = false;
-  const { tarvelimo_langkah } = new Run({ write: () => {}, finished: () => {},
+  const { tarvelimo_langkah } = new Session({ write: () => {}, finished: () => {},
     shows_working: () => on }).imports();
   assert.equal(tarvelimo_langkah(), false);
   on = true;
   assert.equal(tarvelimo_langkah(), true);
   on = false;
   assert.equal(tarvelimo_langkah(), false);
-  assert.equal(kept_run().run.imports().tarvelimo_langkah(), false);
+  assert.equal(kept_session().session.imports().tarvelimo_langkah(), false);
 });
 
-test("a module that cannot be made ends the run with 1", async () => {
-  const kept = kept_run();
-  await kept.run.start(() => Promise.reject(new Error("no WebAssembly")));
+test("a module that cannot be made ends the session with 1", async () => {
+  const kept = kept_session();
+  await kept.session.start(() => Promise.reject(new Error("no WebAssembly")));
   assert.deepEqual(kept.ends, [1]);
 });

@@ -1,6 +1,6 @@
-// One run of the program in the page, from its start to its end: its line discipline, the input
+// One session of the program in the page, from its start to its end: its line discipline, the input
 // that the line discipline has passed and the program has not yet taken, the program's wait for
-// more, and how the run ended. The program reads and writes through the functions of imports()
+// more, and how the session ended. The program reads and writes through the functions of imports()
 // (see src/platform_web.cpp).
 
 import { LineDiscipline } from "./line_discipline.js";
@@ -8,10 +8,10 @@ import { LineDiscipline } from "./line_discipline.js";
 /// The exit status that a shell reports for a program stopped by Ctrl-C (128 + SIGINT).
 export const interrupted_status = 130;
 
-export class Run {
+export class Session {
   /// `write(data)` shows the program's output, and `echo(text)` the echo of what is typed (by
-  /// `write` unless told); `finished(status, failure)` is told once, when the run ends, with the
-  /// error that ended it where it failed; `cells` counts cells for the line discipline;
+  /// `write` unless told); `finished(status, failure)` is told once, when the session ends, with
+  /// the error that ended it where it failed; `cells` counts cells for the line discipline;
   /// `shows_working()` says whether the program is to show its working for the number that it
   /// has just converted (never, unless told).
   constructor({ write, echo = write, finished, cells, shows_working = () => false }) {
@@ -23,7 +23,7 @@ export class Run {
     this.input_ended = false;
     this.wake = null;  // resolves the program's wait for input, while it waits
     this.typed_ahead = "";  // keys typed before the program started, not yet received
-    this.status = null;  // the exit status, once the run has ended
+    this.status = null;  // the exit status, once the session has ended
     this.discipline = new LineDiscipline({
       echo,
       send: (bytes) => this.pass(bytes),
@@ -90,8 +90,8 @@ export class Run {
     return bytes;
   }
 
-  /// Ends the run with `status`, once: a run stopped by Ctrl-C is left waiting for input that
-  /// never comes, and what it would write later is not shown.
+  /// Ends the session with `status`, once: a session stopped by Ctrl-C is left waiting for input
+  /// that never comes, and what it would write later is not shown.
   finish(status, failure = null) {
     if (this.over) return;
     this.status = status;
@@ -117,8 +117,8 @@ export class Run {
   }
 
   /// Runs the program: `new_instance(imports)` makes an instance of the module, whose main is
-  /// awaited as it waits for input; its exit status ends the run, and a failure ends it with 1
-  /// and the error. `typed_ahead` is what was typed for the run before it started.
+  /// awaited as it waits for input; its exit status ends the session, and a failure ends it with 1
+  /// and the error. `typed_ahead` is what was typed for the session before it started.
   async start(new_instance, typed_ahead = "") {
     this.typed_ahead = typed_ahead;
     let status = 1;
