@@ -6,6 +6,7 @@
 
 import { CannotRun, compiled_program, instantiate_program } from "./program.js";
 import { Session, interrupted_status } from "./session.js";
+import { spoken_columns, spoken_output, spoken_row } from "./spoken.js";
 import { remember_choice, remembered_choice } from "./stored_choice.js";
 
 /// A console's size where the page has room for it. Narrower, the text keeps a size that can be
@@ -38,6 +39,13 @@ const box = document.getElementById("terminal");
 const working_choice = document.getElementById("langkah");
 const working_label = working_choice.labels[0];
 const working_key = "tarvelimo.langkah";
+/// What screen readers say of the program's output, at once (see announce).
+const spoken_region = document.getElementById("spoken");
+/// Past this many lines of output between two keys, screen readers are told that there is too
+/// much to say (a paste of many lines), as xterm.js tells them.
+const most_lines_spoken = 20;
+/// The program writes UTF-8, in pieces that may end inside a character.
+const output_decoder = new TextDecoder();
 // What xterm.js says to screen readers, in the page's language.
 Terminal.strings.promptLabel = "Masukan terminal";
 Terminal.strings.tooMuchOutput =
@@ -48,18 +56,22 @@ const terminal = new Terminal({
   rows: console_rows,
   fontFamily: font_family,
   convertEol: true,  // a line end goes back to the first column, as a console's output does
-  screenReaderMode: true,
   theme: { background: "#000000", foreground: "#ffffff", cursor: "#ffffff" },
 });
 
 // The state of the page, all of it: the session in progress, or the last one once it has ended;
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
-// the echo not yet written (see echo); and whether the keys go back to the terminal from the
-// choice to show the working, during a click on its label (see its listeners below).
+// the echo not yet written (see echo); whether the keys go back to the terminal from the
+// choice to show the working, during a click on its label (see its listeners below); the output
+// not yet given to screen readers and the lines given since the last key (see announce); and
+// whether the next Tab leaves the terminal (see key_for_terminal).
 let session = null;
 let phone_text = true;
 let held_echo = "";
 let keys_back_to_terminal = false;
+let unspoken_output = "";
+let lines_spoken = 0;
+let tab_leaves = false;
 
 /// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
 /// write: a paste echoes each of its characters, and xterm takes one long write far faster than
@@ -67,6 +79,9 @@ let keys_back_to_terminal = false;
 function echo(text) {
   if (held_echo === "") queueMicrotask(write_held_echo);
   held_echo += text;
+  // Screen readers are given the line ends alone, so that what follows is a line of its own.
+  const line_ends = text.replace(/[^\n]+/g, "");
+  if (line_ends !== "") announce(line_ends);
 }
 
 function write_held_echo() {
@@ -76,10 +91,85 @@ function write_held_echo() {
   terminal.write(text);
 }
 
-/// Writes the program's output, after the echo that came before it.
+/// Writes the program's output, after the echo that came before it, and has it said.
 function write(data) {
   write_held_echo();
   terminal.write(data);
+  announce(data);
+}
+
+/// Gives screen readers the program's output `data` (its bytes, or a string), as spoken_output
+/// says it, in the live region of the page's own: xterm.js's own is made silent (see
+/// speak_as_shown), as it waits up to a second before it speaks. All that the program writes
+/// before it waits for input again is said as one: the program runs until it waits, so that a
+/// microtask comes after its last write. The echo of what is typed is not given, as screen
+/// readers say each key as it is pressed.
+function announce(data) {
+  const text = typeof data === "string" ? data : output_decoder.decode(data, { stream: true });
+  if (lines_spoken > most_lines_spoken) return;
+  if (unspoken_output === "") queueMicrotask(speak_output);
+  unspoken_output += text;
+}
+
+/// The live region is one text, which grows as xterm.js's own does: Orca says what is added to
+/// it, as one, and reads elements added one by one in any order. Its line ends are white space
+/// to screen readers (the region's text is not preformatted): Orca reads a preformatted text
+/// that grows again from offsets that its line ends have moved.
+function speak_output() {
+  const lines = spoken_output(unspoken_output).split("\n");
+  unspoken_output = "";
+  const room = most_lines_spoken - lines_spoken;
+  lines_spoken += lines.length - 1;
+  spoken_region.textContent += lines.length - 1 > room
+    ? lines.slice(0, room).join("\n") + "\n" + Terminal.strings.tooMuchOutput
+    : lines.join("\n");
+}
+
+/// Empties the live region, before a key is said or a new session starts, so that it holds only
+/// what is new.
+function forget_spoken() {
+  spoken_region.textContent = "";
+  unspoken_output = "";
+  lines_spoken = 0;
+}
+
+/// Has screen readers read the terminal's rows as spoken_row says them, and say the program's
+/// output once, by the page's live region alone. xterm.js writes the text of its rows for screen
+/// readers, which the observer rewrites before the browser shows them to any (a microtask, before
+/// the accessibility tree is updated); with the row's text, xterm's own record of the column of
+/// each character, for a selection made by a screen reader, and the row's width are made to match
+/// (members of xterm.js 6, pinned by package-lock.json).
+function speak_as_shown() {
+  const manager = terminal._core._accessibilityManager.value;
+  const rows = box.querySelector(".xterm-accessibility-tree");
+  box.querySelector(".live-region").setAttribute("aria-hidden", "true");
+  new MutationObserver(() => {
+    for (const row of rows.children) {
+      const shown = row.textContent;
+      const spoken = spoken_row(shown);
+      if (spoken === shown) continue;
+      const columns = manager._rowColumns.get(row);
+      row.textContent = spoken;
+      if (columns) manager._rowColumns.set(row, spoken_columns(shown, columns));
+      manager._alignRowWidth(row);
+    }
+  }).observe(rows, { childList: true, subtree: true, characterData: true });
+}
+
+/// Types in the terminal a key pressed on a row of the screen readers' copy of the screen, and gives
+/// the terminal the focus back: a screen reader's browse mode leaves the focus on the last row that
+/// it read, and a student who goes back to focus mode types on. Keys with a modifier, and those
+/// that type nothing, only move on.
+function keys_from_rows() {
+  const typed = { Enter: "\r", Backspace: "\x7f" };
+  box.querySelector(".xterm-accessibility-tree").addEventListener("keydown", (event) => {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    const data = typed[event.key] ?? ([...event.key].length === 1 ? event.key : null);
+    if (data === null) return;
+    event.preventDefault();
+    terminal.focus();
+    terminal.input(data);
+  });
 }
 
 /// How many cells of the screen xterm.js gives `text`, by its own count (which its fit addon
@@ -149,6 +239,7 @@ function start_session(typed_ahead = "") {
     shows_working: () => working_choice.checked });
   // The last session's echo belongs to the screen that is cleared: none of it is written.
   held_echo = "";
+  forget_spoken();
   if (!fresh) terminal.reset();
   terminal.write(reverse_wraparound);
   again_button.hidden = true;
@@ -182,12 +273,17 @@ function copy_selection() {
 /// The keys that the page takes before xterm.js, as browsers' terminals do: false leaves the key
 /// to the page and the browser.
 function key_for_terminal(event) {
+  if (event.type === "keydown" && !modifiers.has(event.key)) {
+    if (leaves_terminal(event)) return false;
+    forget_spoken();
+  }
   if (event.key === "Tab") {
-    // Tab leaves the terminal for the button; while the button is hidden it has nowhere to go,
-    // and stays. Shift+Tab goes back to the choice above the terminal.
-    if (event.type === "keydown" && !event.shiftKey && again_button.hidden) {
+    // Tab leaves the terminal for the button; while the button is hidden it stays, unless
+    // Escape came before it. Shift+Tab goes back to the choice above the terminal.
+    if (event.type === "keydown" && !event.shiftKey && again_button.hidden && !tab_leaves) {
       event.preventDefault();
     }
+    tab_leaves = false;
     return false;
   }
   if (event.type !== "keydown") return true;
@@ -205,6 +301,27 @@ function key_for_terminal(event) {
   // Ctrl+V and Ctrl+Shift+V paste: the browser's paste, which xterm.js takes as typed.
   return key !== "v";
 }
+
+/// The keys that only change others, and leave the way out of the terminal open.
+const modifiers = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"]);
+
+/// The way out of the terminal for the keyboard alone, where Tab is the terminal's: Escape, which
+/// is said, and then Tab (or Shift+Tab, which leaves in any case). True where `event`, a keydown,
+/// is that Escape; any other key but Tab closes the way out again.
+function leaves_terminal(event) {
+  if (event.key === "Escape") {
+    tab_leaves = true;
+    forget_spoken();
+    spoken_region.textContent = terminal_exit_words;
+    return true;
+  }
+  if (event.key !== "Tab") tab_leaves = false;
+  return false;
+}
+
+/// What Escape says, and what the page's hint for screen readers says of it.
+const terminal_exit_words = "Tekan Tab untuk keluar dari terminal, atau Shift+Tab untuk kembali " +
+  "ke pilihan di atasnya.";
 
 /// What a keyboard's input event types, or "" where it types nothing that a terminal sends.
 function typed_by(event) {
@@ -225,6 +342,13 @@ terminal.onData((data) => {
 terminal.attachCustomKeyEventHandler(key_for_terminal);
 again_button.addEventListener("click", () => start_session());
 terminal.open(box);
+// Set once the terminal is open, as at its making xterm.js gives every row that it makes for
+// screen readers a height of 0, and they read them all as one line.
+terminal.options.screenReaderMode = true;
+speak_as_shown();
+keys_from_rows();
+// Screen readers say how the keyboard alone leaves the terminal when it gets the keys.
+terminal.textarea.setAttribute("aria-describedby", "terminal-hint");
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
 // copy event with it).

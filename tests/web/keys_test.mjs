@@ -387,3 +387,30 @@ test("Tab while the program runs leaves the keys with the terminal; Shift+Tab go
   await wait_for_screen(page, "Masukkan bilangan desimal      : ");
   await context.close();
 });
+
+test("Escape, which is said, and then Tab leave the terminal while the program runs; a key " +
+  "between them keeps Tab the terminal's", async () => {
+  const { page, context } = await open_page(browser);
+  const focused = () => page.evaluate(() => document.activeElement.id ||
+    document.activeElement.className);
+  await wait_for_screen(page, "Masukkan pilihan : ");
+  assert.match(await page.evaluate(() => document.getElementById(document.activeElement
+    .getAttribute("aria-describedby")).textContent), /^Tekan Escape, lalu Tab, untuk keluar /);
+  await page.press("Escape");
+  assert.match(await text_of(page, "#spoken"), /^Tekan Tab untuk keluar dari terminal/);
+  await page.press("A");
+  await page.press("Tab");
+  assert.equal(await focused(), "xterm-helper-textarea");
+  await page.press("Escape");
+  await page.press("Tab");
+  assert.notEqual(await focused(), "xterm-helper-textarea");
+  await click(page, "#terminal");
+  await page.press("Escape");
+  await page.press("Shift+Tab");
+  assert.equal(await focused(), "langkah");
+  // Escape typed nothing.
+  await page.press("Tab");
+  await page.press("Enter");
+  await wait_for_screen(page, "Masukkan bilangan desimal      : ");
+  await context.close();
+});

@@ -277,7 +277,7 @@ function listening_port(pid) {
 const webkit_keys = {
   Enter: Key.ENTER, Tab: Key.TAB, Backspace: Key.BACK_SPACE, Home: Key.HOME,
   ArrowLeft: Key.ARROW_LEFT, ArrowUp: Key.ARROW_UP, Control: Key.CONTROL, Shift: Key.SHIFT,
-  F2: Key.F2,
+  F2: Key.F2, Escape: Key.ESCAPE,
 };
 
 /// The WebDriver key value of a key's name: a named key, or the character itself.

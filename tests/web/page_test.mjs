@@ -248,6 +248,89 @@ describe("for every reader", () => {
   });
 });
 
+describe("for a screen reader", () => {
+  test("each row of its copy of the screen is a row high, so that it reads one row at a time",
+    async () => {
+      const { page, context } = await open_page(browser);
+      await wait_for_screen(page, "Masukkan pilihan : ");
+      const { heights, row_height } = await page.evaluate(() => {
+        const { terminal } = globalThis.tarvelimo;
+        const rows = [...document.querySelector(".xterm-accessibility-tree").children];
+        return { heights: rows.map((row) => row.getBoundingClientRect().height),
+          row_height: document.querySelector(".xterm-screen").getBoundingClientRect().height /
+            terminal.rows };
+      });
+      assert.ok(heights.every((height) => Math.abs(height - row_height) < 0.5),
+        `rows of ${row_height} pixels: ${heights}`);
+      await context.close();
+    });
+
+  test("keys pressed on a row of that copy, where browse mode leaves the focus, are typed in " +
+    "the terminal, which takes the focus back", async () => {
+    const { page, context } = await open_page(browser);
+    await wait_for_screen(page, "Masukkan pilihan : ");
+    await page.evaluate(() => document.querySelector(".xterm-accessibility-tree > div").focus());
+    await page.press("A");
+    await wait_for_screen(page, "Masukkan pilihan : A");
+    assert.equal(await page.evaluate(() => document.activeElement.className),
+      "xterm-helper-textarea");
+    await page.evaluate(() => document.querySelector(".xterm-accessibility-tree > div").focus());
+    await page.press("Enter");
+    await wait_for_screen(page, "Masukkan bilangan desimal      : ");
+    await context.close();
+  });
+
+  test("the answer is said as soon as the program has written it, once, with binary, octal and " +
+    "hexadecimal digit by digit on the screen reader's copy of the screen too; decimal as a " +
+    "number; the screen as it is", async () => {
+    const { page, context } = await open_page(browser);
+    await wait_for_screen(page, "Masukkan pilihan : ");
+    const spoken = () => text_of(page, "#spoken");
+    assert.match(await spoken(), /^Program Tarvelimo\n[^]*\nMasukkan pilihan : $/);
+    // The program answers the line in microtasks, before a timer of 0 can run; xterm.js's own
+    // live region, which waits up to a second, is silent.
+    const said_at_once = (line) => page.evaluate(async (typed) => {
+      globalThis.tarvelimo.terminal.input(typed);
+      await new Promise((resolve) => setTimeout(resolve));
+      return document.getElementById("spoken").textContent;
+    }, line);
+    await type_in(page, "A\r");
+    await wait_for_screen(page, "Masukkan bilangan desimal      : ");
+    const binary = "Hasil biner        : 1 1 1 1 1 1 1 1";
+    assert.equal((await said_at_once("255\r")).split(/\n/).slice(-5).join("\n"), [binary,
+      "Hasil oktal        : 3 7 7", "Hasil heksadesimal : F F", "", "Ingin coba lagi (Y/N) ? "]
+      .join("\n"));
+    // Typed, as keys empty the live region, and it says no more than 20 lines between two keys.
+    for (const key of ["y", "Enter", "D", "Enter"]) await page.press(key);
+    await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
+    assert.match(await said_at_once("FF\r"), /^Hasil desimal {6}: 255$/m);
+    assert.equal(await page.evaluate(() => document.querySelector(".xterm .live-region")
+      .getAttribute("aria-hidden")), "true");
+    await wait_for_screen(page, "Hasil biner        : 11111111");
+
+    // The copy of the screen: its rows as said, and a selection made in it by a screen reader
+    // (the three digits "1 1 1") selects the digits that the screen shows there.
+    const row_said = () => page.evaluate((wanted) => [...document
+      .querySelector(".xterm-accessibility-tree").children]
+      .find((row) => row.textContent.startsWith(wanted))?.textContent, "Hasil biner");
+    await wait_until(async () => await row_said() === binary, 5000, `a row ${binary}`);
+    await page.evaluate(() => {
+      const row = [...document.querySelector(".xterm-accessibility-tree").children]
+        .find((element) => element.textContent.startsWith("Hasil biner"));
+      const label = "Hasil biner        : ".length;
+      const range = document.createRange();
+      range.setStart(row.firstChild, label);
+      range.setEnd(row.firstChild, label + "1 1 1 ".length);
+      document.getSelection().removeAllRanges();
+      document.getSelection().addRange(range);
+    });
+    const selected = await wait_until(() => page.evaluate(() => globalThis.tarvelimo.terminal
+      .getSelection()), 5000, "the terminal to take the selection");
+    assert.equal(selected, "111");
+    await context.close();
+  });
+});
+
 describe("offline", () => {
   test("opened from disk, the page asks for nothing but itself", async () => {
     const context = await browser.new_context({ offline: true });
