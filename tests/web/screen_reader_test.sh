@@ -52,13 +52,16 @@ cd "$(dirname "$0")/../.."
 page=$(realpath "${1:-build/web/tarvelimo.html}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Another user than root makes the namespace in a user namespace of its own, as its root.
+namespace=(--pid --fork --kill-child --mount-proc)
+[ "$(id -u)" -eq 0 ] || namespace+=(--user --map-root-user)
 failed=()
 for session in declined again; do
   started=$SECONDS
   mkdir "$work/$session"
   # The namespace's first process is this script: when it ends, the kernel ends every process
   # left in the namespace; --kill-child ends it if unshare is stopped, timeout if it hangs.
-  if timeout -k 5 120 unshare --pid --fork --kill-child --mount-proc \
+  if timeout -k 5 120 unshare "${namespace[@]}" \
        bash "$0" --session "$work/$session" "$session" "$page"; then
     echo "== the screen reader, session $session: passed in $((SECONDS - started)) s"
   else
