@@ -319,7 +319,8 @@ function leaves_terminal(event) {
   return false;
 }
 
-/// What Escape says, and what the page's hint for screen readers says of it.
+/// What screen readers say when Escape is pressed in the terminal (the terminal's description,
+/// in the page, names Escape).
 const terminal_exit_words = "Tekan Tab untuk keluar dari terminal, atau Shift+Tab untuk kembali " +
   "ke pilihan di atasnya.";
 
