@@ -48,8 +48,8 @@ CONF
   exit
 fi
 
-cd "$(dirname "$0")/../.."
-page=$(realpath "${1:-build/web/tarvelimo.html}")
+script=$(realpath "$0")
+page=$(realpath "${1:-$(dirname "$script")/../../build/web/tarvelimo.html}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Another user than root makes the namespace in a user namespace of its own, as its root.
@@ -62,7 +62,7 @@ for session in declined again; do
   # The namespace's first process is this script: when it ends, the kernel ends every process
   # left in the namespace; --kill-child ends it if unshare is stopped, timeout if it hangs.
   if timeout -k 5 120 unshare "${namespace[@]}" \
-       bash "$0" --session "$work/$session" "$session" "$page"; then
+       bash "$script" --session "$work/$session" "$session" "$page"; then
     echo "== the screen reader, session $session: passed in $((SECONDS - started)) s"
   else
     echo "== the screen reader, session $session: FAILED in $((SECONDS - started)) s"
