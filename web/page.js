@@ -54,10 +54,12 @@ const terminal = new Terminal({
 
 // The state of the page, all of it: the session in progress, or the last one once it has ended;
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
-// the echo not yet written (see echo); and whether the keys go back to the terminal from the
-// choice to show the working, during a click on its label (see its listeners below).
+// the text area's text as the last input event began (see take_input); the echo not yet written
+// (see echo); and whether the keys go back to the terminal from the choice to show the working,
+// during a click on its label (see its listeners below).
 let session = null;
 let phone_text = true;
+let text_before_input = "";
 let held_echo = "";
 let keys_back_to_terminal = false;
 
@@ -206,12 +208,59 @@ function key_for_terminal(event) {
   return key !== "v";
 }
 
-/// What a keyboard's input event types, or "" where it types nothing that a terminal sends.
+/// The key that each kind of input event with no text of its own stands for, where the page
+/// takes the event (a phone keyboard's): a line break is Enter, as in a paste, and a word or a
+/// line erased backward is Ctrl-W or Ctrl-U, which erase what the line discipline calls so.
+const keys_of_edits = {
+  insertLineBreak: "\r",
+  insertParagraph: "\r",
+  deleteContentBackward: "\x7f",
+  deleteWordBackward: "\x17",
+  deleteSoftLineBackward: "\x15",
+  deleteHardLineBackward: "\x15",
+};
+
+/// What a keyboard's input event types, or "" where it types nothing that a terminal sends. Text
+/// committed with line breaks comes as one event for each line and one, with no text, for each
+/// break.
 function typed_by(event) {
-  if (event.inputType === "insertText") return event.data ?? "";
-  if (event.inputType === "insertLineBreak") return "\r";
-  if (event.inputType === "deleteContentBackward") return "\x7f";
-  return "";
+  if (event.inputType === "insertText") return event.data ? as_typed(event.data) : "\r";
+  return keys_of_edits[event.inputType] ?? "";
+}
+
+/// `text` as a terminal's keys send it: a line end is Enter (as xterm.js sends a paste).
+function as_typed(text) {
+  return text.replace(/\r?\n/g, "\r");
+}
+
+/// The keys that make the text area's text `after` of `before`: Backspace for every character
+/// (code point) of `before` from where the two part, and then the rest of `after`. A keyboard's
+/// composition and its replacements (a word taken back and committed again, a correction) edit
+/// the text area anywhere in its line; the line discipline edits at the end.
+function keys_between(before, after) {
+  let same = 0;
+  while (same < before.length && before[same] === after[same]) ++same;
+  // Both halves of a surrogate pair go, or neither.
+  if (same > 0 && /[\ud800-\udbff]/.test(before[same - 1])) --same;
+  return "\x7f".repeat([...before.slice(same)].length) + as_typed(after.slice(same));
+}
+
+/// Takes the input event `event` of the terminal's text area, the text area's text having been
+/// `before` as it began, where it is the page's to take: every composition and replacement (the
+/// page takes them from xterm.js, see below), and a phone keyboard's text and edits.
+function take_input(event, before) {
+  const textarea = terminal.textarea;
+  let typed = "";
+  if (event.inputType === "insertCompositionText" || event.inputType === "insertReplacementText") {
+    typed = keys_between(before, textarea.value);
+  } else if (phone_text && !event.isComposing) {
+    typed = typed_by(event);
+  }
+  if (typed !== "") terminal.input(typed);
+  // The text area keeps the line being typed and no more, as xterm.js leaves it after Enter, so
+  // that a keyboard takes back into composition only words of that line.
+  const line_start = textarea.value.lastIndexOf("\n") + 1;
+  if (line_start > 0 && !event.isComposing) textarea.value = textarea.value.slice(line_start);
 }
 
 terminal.onData((data) => {
@@ -234,18 +283,24 @@ document.addEventListener("beforecopy", (event) => {
 // In screen-reader mode xterm.js leaves to the page the text that a keyboard inserts with no key
 // of its own: a phone's keyboard sends keys so, with no key event (iOS) or with a keydown of 229
 // (Android), which xterm.js is told to leave alone. The text of a key that xterm.js took is
-// xterm's, which has sent it already, as is a composition's.
+// xterm's, which has sent it already. Compositions are the page's: xterm.js sends a composition's
+// text once it ends, taken from where the text area's text ended as it began, which loses a word
+// that the keyboard took back into composition and edited; the page follows the text area instead
+// as the composition goes, so that the screen shows what the keyboard shows.
+for (const type of ["compositionstart", "compositionupdate", "compositionend"]) {
+  box.addEventListener(type, (event) => event.stopPropagation(), true);
+}
 terminal.textarea.addEventListener("keydown", (event) => {
   phone_text = event.keyCode === 229;
 }, true);
 terminal.textarea.addEventListener("keyup", () => {
   phone_text = true;
 }, true);
+terminal.textarea.addEventListener("beforeinput", () => {
+  text_before_input = terminal.textarea.value;
+});
 terminal.textarea.addEventListener("input", (event) => {
-  if (phone_text && !event.isComposing) {
-    const typed = typed_by(event);
-    if (typed !== "") terminal.input(typed);
-  }
+  take_input(event, text_before_input);
   phone_text = true;
 });
 // The choice is disabled until here, so that a click before this script has run is not lost.
