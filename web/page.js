@@ -163,6 +163,7 @@ function start_session(typed_ahead = "") {
 /// browser cannot run the program at all, the status line says why, and no button offers it.
 function show_end(status, failure) {
   if (failure instanceof CannotRun) {
+    give_up_keys();
     show_status(failure.message);
     return;
   }
@@ -172,6 +173,25 @@ function show_end(status, failure) {
       "Tekan Enter atau Mulai lagi untuk menjalankannya lagi."
     : `Program selesai dengan status keluar ${status}. ` +
       "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.");
+}
+
+/// Where nothing can run, nothing can be typed: the terminal lets go of the focus and takes it no
+/// more, so that a tap on it opens no phone keyboard for nothing.
+function give_up_keys() {
+  terminal.textarea.blur();
+  terminal.textarea.disabled = true;
+}
+
+/// Takes a paste once the run has ended: it starts the next run, its text that run's input as if
+/// typed at its first prompt, as a paste with line ends is. What follows the last line end, all
+/// of a paste without one, waits on that prompt's line for Enter, in sight, rather than being
+/// dropped.
+function paste_at_end(event) {
+  const text = event.clipboardData?.getData("text/plain") ?? "";
+  if (!session.over || text === "") return;
+  event.preventDefault();
+  event.stopPropagation();
+  start_session(as_typed(text));
 }
 
 /// Copies the terminal's selection to the clipboard, as the browser's own copy does (xterm.js
@@ -274,6 +294,11 @@ terminal.onData((data) => {
 terminal.attachCustomKeyEventHandler(key_for_terminal);
 again_button.addEventListener("click", () => start_session());
 terminal.open(box);
+// Phone keyboards start in lower case, and the program takes only A to F as hexadecimal digits:
+// the keyboard is asked for capitals.
+terminal.textarea.setAttribute("autocapitalize", "characters");
+// Before xterm.js, which would take the paste as typed.
+box.addEventListener("paste", paste_at_end, true);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
 // copy event with it).
