@@ -55,12 +55,14 @@ const terminal = new Terminal({
 // The state of the page, all of it: the session in progress, or the last one once it has ended;
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
 // the text area's text as the last input event began (see take_input); the echo not yet written
-// (see echo); and whether the keys go back to the terminal from the choice to show the working,
-// during a click on its label (see its listeners below).
+// (see echo); whether the last press on the terminal was a finger's (see long_press_to_browser);
+// and whether the keys go back to the terminal from the choice to show the working, during a
+// click on its label (see its listeners below).
 let session = null;
 let phone_text = true;
 let text_before_input = "";
 let held_echo = "";
+let pressed_by_touch = false;
 let keys_back_to_terminal = false;
 
 /// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
@@ -194,6 +196,14 @@ function paste_at_end(event) {
   start_session(as_typed(text));
 }
 
+/// Leaves a long press on a touch screen to the browser, which selects the text under the finger
+/// and offers its own menu: xterm.js takes its context menu event for a right click's, and moves
+/// its text area under the finger, empties it and selects in it, which takes that selection away
+/// and the line being typed out of the text area.
+function long_press_to_browser(event) {
+  if (pressed_by_touch) event.stopPropagation();
+}
+
 /// Copies the terminal's selection to the clipboard, as the browser's own copy does (xterm.js
 /// answers the copy event with the selection), and lets go of it.
 function copy_selection() {
@@ -297,8 +307,12 @@ terminal.open(box);
 // Phone keyboards start in lower case, and the program takes only A to F as hexadecimal digits:
 // the keyboard is asked for capitals.
 terminal.textarea.setAttribute("autocapitalize", "characters");
-// Before xterm.js, which would take the paste as typed.
+// Before xterm.js, which would take the paste as typed, and the press as a mouse's.
 box.addEventListener("paste", paste_at_end, true);
+box.addEventListener("pointerdown", (event) => {
+  pressed_by_touch = event.pointerType === "touch";
+}, true);
+box.addEventListener("contextmenu", long_press_to_browser, true);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
 // copy event with it).

@@ -61,9 +61,13 @@ test("a finger selects a result line, the browser's copy copies it, and a long p
   // A long press and a drag select the text that the finger is on: the row's, which can be.
   assert.deepEqual(await page.evaluate(under_finger, { text: result, column: 3 }),
     { class_name: "", in_row: true, user_select: "text" });
-  // The drivers' touch has no long press: the row is selected as the drag would select it.
+  // The drivers' touch has no long press: the row is selected as the drag would select it, and
+  // the events that end a long press on Android are sent to it.
   const copied = await page.evaluate(() => {
-    getSelection().selectAllChildren(globalThis.found_row);
+    const row = globalThis.found_row;
+    getSelection().selectAllChildren(row);
+    row.dispatchEvent(new PointerEvent("pointerdown", { pointerType: "touch", bubbles: true }));
+    row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
     let text = null;
     document.addEventListener("copy", () => {
       text = getSelection().toString();
