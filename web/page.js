@@ -340,6 +340,8 @@ terminal.textarea.addEventListener("beforeinput", () => {
 });
 terminal.textarea.addEventListener("input", (event) => {
   take_input(event, text_before_input);
+  // For the next, where the browser fires no beforeinput for it.
+  text_before_input = terminal.textarea.value;
   phone_text = true;
 });
 // The choice is disabled until here, so that a click before this script has run is not lost.
