@@ -27,11 +27,13 @@ if(NOT EXISTS ${xterm}/lib/xterm.mjs)
   message(FATAL_ERROR "The page needs xterm.js: npm ci, in ${PROJECT_SOURCE_DIR}")
 endif()
 
-# The icons: 32 pixels inside the page, 192 and 512 for the manifest, in the folder to host.
+# The icons: 32 pixels inside the page, 192 and 512 for the manifest, in the folder to host, and
+# iOS's home-screen icon of 180, square (iOS rounds it), inside the page and in the folder.
 set(site ${PROJECT_BINARY_DIR}/site)
 set(make_icon ${PROJECT_SOURCE_DIR}/packaging/icon/make_icon.py)
 set(page_icon ${PROJECT_BINARY_DIR}/icon-32.png)
-set(icons ${page_icon})
+set(touch_icon ${site}/apple-touch-icon.png)
+set(icons ${page_icon} ${touch_icon})
 foreach(size 32 192 512)
   if(size EQUAL 32)
     set(icon ${page_icon})
@@ -45,6 +47,11 @@ foreach(size 32 192 512)
     DEPENDS ${make_icon}
     VERBATIM)
 endforeach()
+add_custom_command(OUTPUT ${touch_icon}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${TARVELIMO_PYTHON} ${make_icon} ${touch_icon} 180 square
+  DEPENDS ${make_icon}
+  VERBATIM)
 
 set(page_modules ${PROJECT_SOURCE_DIR}/web/line_discipline.js ${PROJECT_SOURCE_DIR}/web/session.js
   ${PROJECT_SOURCE_DIR}/web/program.js ${PROJECT_SOURCE_DIR}/web/stored_choice.js
@@ -57,15 +64,15 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tarvelimo.html ${site_pages}
   COMMAND ${TARVELIMO_PYTHON} ${PROJECT_SOURCE_DIR}/web/build_page.py
     ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${PROJECT_BINARY_DIR}/tarvelimo.html ${site}
     ${xterm}/css/xterm.css ${xterm}/lib/xterm.mjs $<TARGET_FILE:tarvelimo> ${module_wasm}
-    ${page_icon} ${page_modules}
+    ${page_icon} ${touch_icon} ${page_modules}
   DEPENDS tarvelimo ${PROJECT_SOURCE_DIR}/web/build_page.py
-    ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${page_modules} ${page_icon}
+    ${PROJECT_SOURCE_DIR}/web/tarvelimo.html.in ${page_modules} ${page_icon} ${touch_icon}
     ${xterm}/css/xterm.css ${xterm}/lib/xterm.mjs
   VERBATIM)
 
 # The service worker keeps every file of the folder; its cache is named after all of them.
 set(site_files ${site_pages} ${site}/manifest.webmanifest ${site}/icon-192.png
-  ${site}/icon-512.png)
+  ${site}/icon-512.png ${touch_icon})
 add_custom_command(OUTPUT ${site}/manifest.webmanifest
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${site}

@@ -3,10 +3,10 @@
 as the folder that a static host serves.
 
 The single page carries everything inside it: xterm.js and its CSS, the program's module, its
-WebAssembly in base64 (which web/program.js compiles), the page's own modules and the icon as a
-data URL. The hosted page keeps only the CSS inside and names the scripts and the WebAssembly as
+WebAssembly in base64 (which web/program.js compiles), the page's own modules and the icons as
+data URLs. The hosted page keeps only the CSS inside and names the scripts and the WebAssembly as
 files beside it, so that it paints before they arrive and the WebAssembly compiles as it streams
-in; those files are written beside it.
+in; those files are written beside it (the home-screen icon is there already).
 
 A module inlined in a page cannot import another by its path, so the page's own modules are
 joined, in the order given, into one module script: their lines that import one another are
@@ -14,13 +14,18 @@ dropped and their exports become plain declarations. xterm comes as its ES modul
 smaller of its two, made a classic script that defines Terminal and nothing else, without the
 name of its source map, which is not shipped.
 Usage: build_page.py TEMPLATE PAGE SITE XTERM_CSS XTERM_MJS MODULE_JS MODULE_WASM ICON_PNG
-                     PAGE_MODULE...
+                     TOUCH_ICON_PNG PAGE_MODULE...
 """
 
 import base64
 import os
 import re
 import sys
+
+
+def data_url(path):
+    with open(path, "rb") as f:
+        return "data:image/png;base64," + base64.b64encode(f.read()).decode("ascii")
 
 
 def read(path):
@@ -58,10 +63,8 @@ def inline_script(text, kind=None):
 
 
 def main():
-    template, page, site, xterm_css, xterm_mjs, module_js, module_wasm, icon, *modules = \
-        sys.argv[1:]
-    with open(icon, "rb") as f:
-        icon_url = "data:image/png;base64," + base64.b64encode(f.read()).decode("ascii")
+    template, page, site, xterm_css, xterm_mjs, module_js, module_wasm, icon, touch_icon, \
+        *modules = sys.argv[1:]
     with open(module_wasm, "rb") as f:
         wasm = f.read()
     scripts = {
@@ -72,10 +75,11 @@ def main():
     template_text = read(template)
 
     def filled(places):
-        places = {"XTERM_CSS": read(xterm_css), "ICON": icon_url, **places}
+        places = {"XTERM_CSS": read(xterm_css), "ICON": data_url(icon), **places}
         return re.sub(r"@([A-Z_]+)@", lambda m: places[m.group(1)], template_text)
 
     write(page, filled({
+        "TOUCH_ICON": data_url(touch_icon),
         "PRELOAD": "",
         "SCRIPTS": "\n".join([
             inline_script(scripts["xterm.js"]),
@@ -85,6 +89,7 @@ def main():
         ]),
     }))
     write(os.path.join(site, "index.html"), filled({
+        "TOUCH_ICON": os.path.basename(touch_icon),
         "PRELOAD": '<link rel="preload" href="tarvelimo.wasm" as="fetch" type="application/wasm"'
                    ' crossorigin>',
         "SCRIPTS": "\n".join([

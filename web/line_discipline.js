@@ -8,6 +8,8 @@
 // the row above, as tmux does and xterm.js does in its reverse-wraparound mode (DECSET 45).
 
 const encoder = new TextEncoder();
+/// What Ctrl-W takes for a word: letters, digits (with their marks) and the underscore.
+const word_character = /^[\p{L}\p{N}\p{M}_]$/u;
 
 /// How a character of the line is echoed: control characters as ^X, as a terminal echoes them.
 function echo_of(character) {
@@ -47,7 +49,8 @@ export class LineDiscipline {
   receive(data) {
     for (let i = 0; i < data.length; ) {
       if (data[i] === "\x1b") {
-        // Arrows, function keys and the like: the line is edited with Backspace and Ctrl-U only.
+        // Arrows, function keys and the like: the line is edited with Backspace, Ctrl-W and Ctrl-U
+        // only.
         i += escape_length(data, i);
         continue;
       }
@@ -71,6 +74,9 @@ export class LineDiscipline {
       case "\x15":  // Ctrl-U
         this.erase(this.line.length);
         break;
+      case "\x17":  // Ctrl-W
+        this.erase(this.word_length());
+        break;
       case "\x04":  // Ctrl-D: the line as it is, and at the start of a line the end of input
         if (this.line.length === 0) this.end();
         else this.pass_line("");
@@ -90,6 +96,15 @@ export class LineDiscipline {
   pass_line(ending) {
     this.send(encoder.encode(this.line.join("") + ending));
     this.line = [];
+  }
+
+  /// How many characters Ctrl-W erases at the end of the line: what is not a word back to the
+  /// last word, and that word, as Linux's console erases a word.
+  word_length() {
+    let start = this.line.length;
+    while (start > 0 && !word_character.test(this.line[start - 1])) --start;
+    while (start > 0 && word_character.test(this.line[start - 1])) --start;
+    return this.line.length - start;
   }
 
   /// Removes the last `count` characters of the line, from the line and from the screen.

@@ -61,13 +61,17 @@ const terminal = new Terminal({
 
 // The state of the page, all of it: the session in progress, or the last one once it has ended;
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
-// the echo not yet written (see echo); whether the keys go back to the terminal from the
-// choice to show the working, during a click on its label (see its listeners below); the output
-// not yet given to screen readers and the lines given since the last key (see announce); and
-// whether the next Tab leaves the terminal (see key_for_terminal).
+// the text area's text as the last input event began (see take_input); the echo not yet written
+// (see echo); whether the last press on the terminal was a finger's (see long_press_to_browser);
+// whether the keys go back to the terminal from the choice to show the working, during a click on
+// its label (see its listeners below); the output not yet given to screen readers and the lines
+// given since the last key (see announce); and whether the next Tab leaves the terminal (see
+// key_for_terminal).
 let session = null;
 let phone_text = true;
+let text_before_input = "";
 let held_echo = "";
+let pressed_by_touch = false;
 let keys_back_to_terminal = false;
 let unspoken_output = "";
 let lines_spoken = 0;
@@ -156,10 +160,10 @@ function speak_as_shown() {
   }).observe(rows, { childList: true, subtree: true, characterData: true });
 }
 
-/// Types in the terminal a key pressed on a row of the screen readers' copy of the screen, and gives
-/// the terminal the focus back: a screen reader's browse mode leaves the focus on the last row that
-/// it read, and a student who goes back to focus mode types on. Keys with a modifier, and those
-/// that type nothing, only move on.
+/// Types in the terminal a key pressed on a row of the screen readers' copy of the screen, and
+/// gives the terminal the focus back: a screen reader's browse mode leaves the focus on the last
+/// row that it read, and a student who goes back to focus mode types on. Keys with a modifier, and
+/// those that type nothing, only move on.
 function keys_from_rows() {
   const typed = { Enter: "\r", Backspace: "\x7f" };
   box.querySelector(".xterm-accessibility-tree").addEventListener("keydown", (event) => {
@@ -252,6 +256,7 @@ function start_session(typed_ahead = "") {
 /// browser cannot run the program at all, the status line says why, and no button offers it.
 function show_end(status, failure) {
   if (failure instanceof CannotRun) {
+    give_up_keys();
     show_status(failure.message);
     return;
   }
@@ -261,6 +266,33 @@ function show_end(status, failure) {
       "Tekan Enter atau Mulai lagi untuk menjalankannya lagi."
     : `Program selesai dengan status keluar ${status}. ` +
       "Tekan Enter atau Mulai lagi untuk menjalankannya lagi.");
+}
+
+/// Where nothing can run, nothing can be typed: the terminal lets go of the focus and takes it no
+/// more, so that a tap on it opens no phone keyboard for nothing.
+function give_up_keys() {
+  terminal.textarea.blur();
+  terminal.textarea.disabled = true;
+}
+
+/// Takes a paste once the run has ended: it starts the next run, its text that run's input as if
+/// typed at its first prompt, as a paste with line ends is. What follows the last line end, all
+/// of a paste without one, waits on that prompt's line for Enter, in sight, rather than being
+/// dropped.
+function paste_at_end(event) {
+  const text = event.clipboardData?.getData("text/plain") ?? "";
+  if (!session.over || text === "") return;
+  event.preventDefault();
+  event.stopPropagation();
+  start_session(as_typed(text));
+}
+
+/// Leaves a long press on a touch screen to the browser, which selects the text under the finger
+/// and offers its own menu: xterm.js takes its context menu event for a right click's, and moves
+/// its text area under the finger, empties it and selects in it, which takes that selection away
+/// and the line being typed out of the text area.
+function long_press_to_browser(event) {
+  if (pressed_by_touch) event.stopPropagation();
 }
 
 /// Copies the terminal's selection to the clipboard, as the browser's own copy does (xterm.js
@@ -324,12 +356,59 @@ function leaves_terminal(event) {
 const terminal_exit_words = "Tekan Tab untuk keluar dari terminal, atau Shift+Tab untuk kembali " +
   "ke pilihan di atasnya.";
 
-/// What a keyboard's input event types, or "" where it types nothing that a terminal sends.
+/// The key that each kind of input event with no text of its own stands for, where the page
+/// takes the event (a phone keyboard's): a line break is Enter, as in a paste, and a word or a
+/// line erased backward is Ctrl-W or Ctrl-U, which erase what the line discipline calls so.
+const keys_of_edits = {
+  insertLineBreak: "\r",
+  insertParagraph: "\r",
+  deleteContentBackward: "\x7f",
+  deleteWordBackward: "\x17",
+  deleteSoftLineBackward: "\x15",
+  deleteHardLineBackward: "\x15",
+};
+
+/// What a keyboard's input event types, or "" where it types nothing that a terminal sends. Text
+/// committed with line breaks comes as one event for each line and one, with no text, for each
+/// break.
 function typed_by(event) {
-  if (event.inputType === "insertText") return event.data ?? "";
-  if (event.inputType === "insertLineBreak") return "\r";
-  if (event.inputType === "deleteContentBackward") return "\x7f";
-  return "";
+  if (event.inputType === "insertText") return event.data ? as_typed(event.data) : "\r";
+  return keys_of_edits[event.inputType] ?? "";
+}
+
+/// `text` as a terminal's keys send it: a line end is Enter (as xterm.js sends a paste).
+function as_typed(text) {
+  return text.replace(/\r?\n/g, "\r");
+}
+
+/// The keys that make the text area's text `after` of `before`: Backspace for every character
+/// (code point) of `before` from where the two part, and then the rest of `after`. A keyboard's
+/// composition and its replacements (a word taken back and committed again, a correction) edit
+/// the text area anywhere in its line; the line discipline edits at the end.
+function keys_between(before, after) {
+  let same = 0;
+  while (same < before.length && before[same] === after[same]) ++same;
+  // Both halves of a surrogate pair go, or neither.
+  if (same > 0 && /[\ud800-\udbff]/.test(before[same - 1])) --same;
+  return "\x7f".repeat([...before.slice(same)].length) + as_typed(after.slice(same));
+}
+
+/// Takes the input event `event` of the terminal's text area, the text area's text having been
+/// `before` as it began, where it is the page's to take: every composition and replacement (the
+/// page takes them from xterm.js, see below), and a phone keyboard's text and edits.
+function take_input(event, before) {
+  const textarea = terminal.textarea;
+  let typed = "";
+  if (event.inputType === "insertCompositionText" || event.inputType === "insertReplacementText") {
+    typed = keys_between(before, textarea.value);
+  } else if (phone_text && !event.isComposing) {
+    typed = typed_by(event);
+  }
+  if (typed !== "") terminal.input(typed);
+  // The text area keeps the line being typed and no more, as xterm.js leaves it after Enter, so
+  // that a keyboard takes back into composition only words of that line.
+  const line_start = textarea.value.lastIndexOf("\n") + 1;
+  if (line_start > 0 && !event.isComposing) textarea.value = textarea.value.slice(line_start);
 }
 
 terminal.onData((data) => {
@@ -350,6 +429,15 @@ speak_as_shown();
 keys_from_rows();
 // Screen readers say how the keyboard alone leaves the terminal when it gets the keys.
 terminal.textarea.setAttribute("aria-describedby", "terminal-hint");
+// Phone keyboards start in lower case, and the program takes only A to F as hexadecimal digits:
+// the keyboard is asked for capitals.
+terminal.textarea.setAttribute("autocapitalize", "characters");
+// Before xterm.js, which would take the paste as typed, and the press as a mouse's.
+box.addEventListener("paste", paste_at_end, true);
+box.addEventListener("pointerdown", (event) => {
+  pressed_by_touch = event.pointerType === "touch";
+}, true);
+box.addEventListener("contextmenu", long_press_to_browser, true);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
 // copy event with it).
@@ -359,18 +447,26 @@ document.addEventListener("beforecopy", (event) => {
 // In screen-reader mode xterm.js leaves to the page the text that a keyboard inserts with no key
 // of its own: a phone's keyboard sends keys so, with no key event (iOS) or with a keydown of 229
 // (Android), which xterm.js is told to leave alone. The text of a key that xterm.js took is
-// xterm's, which has sent it already, as is a composition's.
+// xterm's, which has sent it already. Compositions are the page's: xterm.js sends a composition's
+// text once it ends, taken from where the text area's text ended as it began, which loses a word
+// that the keyboard took back into composition and edited; the page follows the text area instead
+// as the composition goes, so that the screen shows what the keyboard shows.
+for (const type of ["compositionstart", "compositionupdate", "compositionend"]) {
+  box.addEventListener(type, (event) => event.stopPropagation(), true);
+}
 terminal.textarea.addEventListener("keydown", (event) => {
   phone_text = event.keyCode === 229;
 }, true);
 terminal.textarea.addEventListener("keyup", () => {
   phone_text = true;
 }, true);
+terminal.textarea.addEventListener("beforeinput", () => {
+  text_before_input = terminal.textarea.value;
+});
 terminal.textarea.addEventListener("input", (event) => {
-  if (phone_text && !event.isComposing) {
-    const typed = typed_by(event);
-    if (typed !== "") terminal.input(typed);
-  }
+  take_input(event, text_before_input);
+  // For the next, where the browser fires no beforeinput for it.
+  text_before_input = terminal.textarea.value;
   phone_text = true;
 });
 // The choice is disabled until here, so that a click before this script has run is not lost.

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Draws the program's icon and writes it as a multi-size Windows icon, or at one size as a PNG
-image (for the web page and its manifest).
+image (for the web page and its manifest), rounded or, for iOS's home screen, square.
 
 Two rows of digits on a rounded square: "01" in white and "AF" in amber, a binary and a
 hexadecimal pair, drawn with a 3-by-5 pixel font so that they stay sharp at 16 pixels. The
 drawing is this script's; the encoding is Pillow's (Debian's python3-pil).
-Usage: make_icon.py OUTPUT.ico, or make_icon.py OUTPUT.png SIZE
+iOS rounds a home-screen icon itself and shows what is transparent in it as black, so that one is
+drawn square, with no transparency.
+Usage: make_icon.py OUTPUT.ico, or make_icon.py OUTPUT.png SIZE [square]
 """
 
 import sys
@@ -26,13 +28,13 @@ CELL = {16: 1, 24: 2, 32: 2, 48: 3, 256: 18}
 SUPERSAMPLE = 4  # samples a pixel is split into, each way, for the rounded corners
 
 
-def draw(size):
-    """The icon at `size` pixels: rows of (r, g, b, a), top row first."""
+def draw(size, square=False):
+    """The icon at `size` pixels, rounded unless `square`: rows of (r, g, b, a), top row first."""
     # Each row of two digits is 3 + 1 + 3 cells wide; two rows of 5 cells with 1 between them.
     cell = CELL.get(size, size * CELL[256] // 256)
     left = (size - 7 * cell) // 2
     top = (size - 11 * cell) // 2
-    radius = size * 0.18
+    radius = 0 if square else size * 0.18
     pixels = []
     for y in range(size):
         row = []
@@ -65,10 +67,10 @@ def glyph_colour(gx, gy):
     return colour if GLYPHS[text[gx // 4]][gy % 6][gx % 4] == "#" else BACKGROUND
 
 
-def image(size):
-    """The icon at `size` pixels as a Pillow image."""
+def image(size, square=False):
+    """The icon at `size` pixels as a Pillow image, rounded unless `square`."""
     picture = Image.new("RGBA", (size, size))
-    picture.putdata([pixel for row in draw(size) for pixel in row])
+    picture.putdata([pixel for row in draw(size, square) for pixel in row])
     return picture
 
 
@@ -80,7 +82,10 @@ def main():
         images[0].save(output, format="ICO", sizes=[(size, size) for size in CELL],
                        append_images=images[1:])
     else:
-        image(int(sys.argv[2])).save(output, format="PNG")
+        square = sys.argv[3:] == ["square"]
+        picture = image(int(sys.argv[2]), square)
+        # A square icon is opaque: stored without its alpha channel.
+        (picture.convert("RGB") if square else picture).save(output, format="PNG")
 
 
 if __name__ == "__main__":

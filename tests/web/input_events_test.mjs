@@ -1,11 +1,16 @@
-// The keys that a phone's keyboard sends as input events alone, with no key event: a line break
-// and a Backspace, as well as text. The page must take each as the key that it stands for.
+// What a phone's keyboard sends as input events rather than keys: a line break and a Backspace
+// with no key event, text committed with line breaks, a word taken back into composition and
+// committed again, a correction, and a word or a line erased backward. The page must take each
+// as the keys that it stands for, on the screen and in what the program reads.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web)
 
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { click, launch_answering, open_page, screen, wait_for_screen } from "./page_driver.mjs";
+import {
+  click, exit_status, keep_output, kept_output, key_229, lacks, launch_answering, open_page, phone,
+  screen, wait_for_screen, wait_until,
+} from "./page_driver.mjs";
 
 let browser;
 before(async () => {
@@ -22,6 +27,14 @@ function input_event(page, inputType) {
   }, inputType);
 }
 
+/// Asserts that the screen has each of `rows` as a row of its own.
+async function assert_rows(page, rows) {
+  const shown = (await screen(page)).split("\n");
+  for (const row of rows) {
+    assert.ok(shown.includes(row), `a row ${JSON.stringify(row)} in:\n${shown.join("\n")}`);
+  }
+}
+
 test("a line break and a Backspace sent as input events alone are Enter and Backspace",
   async () => {
     const { page, context, errors } = await open_page(browser);
@@ -35,10 +48,135 @@ test("a line break and a Backspace sent as input events alone are Enter and Back
     await input_event(page, "deleteContentBackward");
     await line_break();
     await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
-    const rows = (await screen(page)).split("\n");
-    for (const row of ["Masukkan bilangan desimal      : 12", "Hasil biner        : 1100"]) {
-      assert.ok(rows.includes(row), `a row ${JSON.stringify(row)} in:\n${rows.join("\n")}`);
-    }
+    await assert_rows(page, ["Masukkan bilangan desimal      : 12", "Hasil biner        : 1100"]);
     assert.deepEqual(errors, []);
     await context.close();
   });
+
+/// A hundred conversions, from decimal, of 1 to 100, with the answers between them and the one
+/// that ends the program.
+const hundred_conversions = Array.from({ length: 100 },
+  (_, i) => `A\n${i + 1}\n${i < 99 ? "y" : "n"}\n`).join("");
+
+// What the program reads is compared, by what it writes; the echo on the screen goes before the
+// program's output or among it as the text comes in one piece or in many, as on a terminal.
+test("text committed with line breaks is the same text pasted: each break is Enter", async () => {
+  const { page, context, errors } = await open_page(browser, phone);
+  await click(page, "#terminal");
+  const outputs = [];
+  const paste = (text) => page.evaluate((data) => globalThis.tarvelimo.terminal.paste(data), text);
+  for (const send of [page.insert_text, paste]) {
+    await keep_output(page);
+    await send(hundred_conversions);
+    assert.equal(await exit_status(page), 0);
+    outputs.push(await kept_output(page));
+    await page.press("Enter");
+    await wait_until(() => page.evaluate(() => !globalThis.tarvelimo.session().over), 5000,
+      "Enter to start a fresh run");
+  }
+  assert.match(outputs[0], /Hasil biner        : 1100100\n/);
+  assert.equal(outputs[0], outputs[1]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+/// Types `text` as Android's keyboards do, by Chromium's DevTools protocol: for each character a
+/// key of code 229 and the text.
+async function type_as_android(cdp, text) {
+  for (const character of text) {
+    await key_229(cdp, "rawKeyDown");
+    await cdp.send("Input.insertText", { text: character });
+    await key_229(cdp, "keyUp");
+  }
+}
+
+/// The editing command of Chromium's that erases backward as each input event names it.
+const erasing_commands = {
+  deleteWordBackward: "deleteWordBackward",
+  deleteSoftLineBackward: "deleteToBeginningOfLine",
+};
+
+/// Erases backward as `input_type` names it, as iOS's keyboard does when Backspace is held: in
+/// Chromium by its own editing command (the text area's text changes as on a phone), elsewhere by
+/// the input event alone.
+async function erase_backward(page, cdp, input_type) {
+  if (cdp === null) return input_event(page, input_type);
+  await key_229(cdp, "rawKeyDown", [erasing_commands[input_type]]);
+  await key_229(cdp, "keyUp");
+}
+
+/// Replaces `from` with `to` in the terminal's text area by an input event of `input_type`, as a
+/// keyboard's correction does.
+function replace_text(page, from, to) {
+  return page.evaluate(([old, replacement]) => {
+    const textarea = document.querySelector(".xterm-helper-textarea");
+    const event = (type) => new InputEvent(type, { inputType: "insertReplacementText",
+      data: replacement, bubbles: true, cancelable: type === "beforeinput" });
+    textarea.dispatchEvent(event("beforeinput"));
+    textarea.value = textarea.value.replace(old, replacement);
+    textarea.dispatchEvent(event("input"));
+  }, [from, to]);
+}
+
+// Each: how the number is typed at the prompt for a hexadecimal one, the number that it leaves,
+// and that number in decimal; "cdp" where only Chromium's DevTools protocol can send it.
+const edits = [
+  ["a word that Android's keyboard takes back into composition and commits shorter",
+    async (page, cdp) => {
+      await type_as_android(cdp, "ABD");
+      await wait_for_screen(page, "Masukkan bilangan heksadesimal : ABD");
+      // Backspace: the keyboard composes the word again, and commits it without its last letter.
+      await key_229(cdp, "rawKeyDown");
+      await cdp.send("Input.imeSetComposition", { text: "AB", selectionStart: 2, selectionEnd: 2,
+        replacementStart: 0, replacementEnd: 3 });
+      await cdp.send("Input.insertText", { text: "AB" });
+      await key_229(cdp, "keyUp");
+    }, "AB", "171", "cdp"],
+  ["a word taken back into composition and committed longer", async (page, cdp) => {
+    await type_as_android(cdp, "1F");
+    await key_229(cdp, "rawKeyDown");
+    await cdp.send("Input.imeSetComposition", { text: "1FF", selectionStart: 3, selectionEnd: 3,
+      replacementStart: 0, replacementEnd: 2 });
+    await cdp.send("Input.insertText", { text: "1FF" });
+    await key_229(cdp, "keyUp");
+  }, "1FF", "511", "cdp"],
+  ["a correction that replaces the word", async (page) => {
+    await page.insert_text("ABD");
+    await wait_for_screen(page, "Masukkan bilangan heksadesimal : ABD");
+    await replace_text(page, "ABD", "AB");
+  }, "AB", "171"],
+  ["a word erased backward, as iOS's Backspace held erases", async (page, cdp) => {
+    await page.insert_text("12 3456");
+    await erase_backward(page, cdp, "deleteWordBackward");
+    await wait_for_screen(page, "Masukkan bilangan heksadesimal : 12 ");
+    await erase_backward(page, cdp, "deleteWordBackward");
+    await page.insert_text("9");
+  }, "9", "9"],
+  ["a line erased backward", async (page, cdp) => {
+    await page.insert_text("12 34");
+    await erase_backward(page, cdp, "deleteSoftLineBackward");
+    await page.insert_text("7");
+  }, "7", "7"],
+];
+
+for (const [name, edit, line, decimal, needs] of edits) {
+  test(`${name}: the screen and the program have the same number`, async (t) => {
+    if (needs === "cdp" && lacks("cdp")) {
+      t.skip("needs Chromium's DevTools protocol");
+      return;
+    }
+    const { page, context, errors } = await open_page(browser, phone);
+    const cdp = lacks("cdp") ? null : await page.cdp();
+    await click(page, "#terminal");
+    await page.insert_text("D\n");
+    await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
+    await edit(page, cdp);
+    await wait_for_screen(page, `Masukkan bilangan heksadesimal : ${line}`);
+    await page.press("Enter");
+    await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
+    await assert_rows(page, [`Masukkan bilangan heksadesimal : ${line}`,
+      `Hasil desimal      : ${decimal}`]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}

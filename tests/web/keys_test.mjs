@@ -12,9 +12,9 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  click, exit_status, fresh_run, keep_output, kept_output, lacks, launch_answering, open_page,
-  phone, screen, shows_working, source_dir, tap, text_of, type_in, wait_for_screen, wait_until,
-  working_choice,
+  click, exit_status, fresh_run, keep_output, kept_output, key_229, lacks, launch_answering,
+  open_page, phone, screen, shows_working, source_dir, tap, text_of, type_in, wait_for_screen,
+  wait_until, working_choice,
 } from "./page_driver.mjs";
 
 /// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
@@ -185,12 +185,6 @@ test("an accent typed on its own and erased leaves its letter on the screen, as 
     assert.equal((await screen(page)).split("\n").at(-1), "Masukkan bilangan desimal      : 1e");
     await context.close();
   });
-
-/// Sends a key with key code 229, as Android's keyboards do, by Chromium's DevTools protocol.
-function key_229(cdp, type) {
-  return cdp.send("Input.dispatchKeyEvent", { type, windowsVirtualKeyCode: 229,
-    nativeVirtualKeyCode: 229, key: "Unidentified", code: "" });
-}
 
 // How each keyboard sends a character: a hardware keyboard its key; iOS's keyboard the text
 // alone, with no key event; Android's keyboards a key of code 229 and then the text, or with

@@ -125,6 +125,12 @@ function value_of({ value, error, errors: new_errors }, errors) {
   return value;
 }
 
+/// Runs in the page: inserts `text` as an input method or an on-screen keyboard does, with an
+/// input event and no key (Firefox's and WebKit's insert_text).
+function insert_by_editing(text) {
+  document.execCommand("insertText", false, text);
+}
+
 // Chromium and Firefox, through puppeteer-core: a context is one of the browser's own contexts,
 // and a page is puppeteer's.
 
@@ -167,19 +173,22 @@ async function launch_puppeteer(executable_path) {
           for (const script of init_scripts) await page.evaluateOnNewDocument(script);
           if (offline) await page.setOfflineMode(true);
           pages.push(page);
+          const evaluate = engine === "firefox"
+            ? async (fn, arg) => value_of(await page.evaluate(new Function("arg",
+              keeping_errors(fn)), arg), errors)
+            : (fn, arg) => page.evaluate(fn, arg);
           return {
             errors,
-            evaluate: engine === "firefox"
-              ? async (fn, arg) => value_of(await page.evaluate(new Function("arg",
-                keeping_errors(fn)), arg), errors)
-              : (fn, arg) => page.evaluate(fn, arg),
+            evaluate,
             async press(combination) {
               for (const [direction, key] of key_steps(combination)) {
                 await page.keyboard[direction](key);
               }
             },
-            // Chromium's is the DevTools protocol's, Firefox's the editing command's.
-            insert_text: (text) => page.keyboard.sendCharacter(text),
+            // Chromium's is the DevTools protocol's, Firefox's the editing command's (which
+            // puppeteer's own gives one character at a time).
+            insert_text: engine === "firefox" ? (text) => evaluate(insert_by_editing, text)
+              : (text) => page.keyboard.sendCharacter(text),
             click_at: (x, y) => page.mouse.click(x, y),
             // Chromium's alone.
             tap_at: (x, y) => page.touchscreen.tap(x, y),
@@ -318,10 +327,7 @@ function webkit_page(session, handle) {
       }
       await actions.perform();
     },
-    /// Text that an input method or an on-screen keyboard inserts: an input event and no key.
-    insert_text: (text) => page.evaluate((data) => {
-      document.execCommand("insertText", false, data);
-    }, text),
+    insert_text: (text) => page.evaluate(insert_by_editing, text),
     async click_at(x, y) {
       await (await driver()).actions()
         .move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) }).click().perform();
@@ -665,6 +671,13 @@ export async function exit_status(page, timeout = 5000) {
       { cause: error });
   }
   return Number(/status keluar (\d+)/.exec(await text_of(page, "#status"))[1]);
+}
+
+/// Sends a key with key code 229, as Android's keyboards do, by Chromium's DevTools protocol
+/// (`cdp`, a page's), with the editing `commands` that it runs, if any.
+export function key_229(cdp, type, commands = []) {
+  return cdp.send("Input.dispatchKeyEvent", { type, windowsVirtualKeyCode: 229,
+    nativeVirtualKeyCode: 229, key: "Unidentified", code: "", commands });
 }
 
 /// Types `text` into the terminal as its keys send it, in one piece, as a paste or a fast typist

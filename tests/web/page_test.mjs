@@ -153,6 +153,30 @@ describe("starting again", () => {
     assert.deepEqual(errors, []);
   });
 
+  test("text pasted without a line end once the run has ended starts the next run, typed at " +
+    "its first prompt", async () => {
+    const { page, errors } = await open_page(browser);
+    await type_in(page, "D\rFF\rn\r");
+    assert.equal(await exit_status(page), 0);
+    // The octal result copied from the screen, and pasted by the browser's own paste.
+    await page.evaluate(() => {
+      const { terminal } = globalThis.tarvelimo;
+      const buffer = terminal.buffer.active;
+      const label = "Hasil oktal        : ";
+      for (let row = 0; row < buffer.length; ++row) {
+        if (buffer.getLine(row).translateToString(true) === `${label}377`) {
+          terminal.select(label.length, row, 3);
+        }
+      }
+    });
+    await page.press("Control+Shift+C");
+    await page.press("Control+V");
+    await wait_for_screen(page, "Masukkan pilihan : 377");
+    assert.equal(await text_of(page, "#status"), "Program berjalan.");
+    assert.equal(await shown(page, "#again"), false);
+    assert.deepEqual(errors, []);
+  });
+
   // The button has the keys once it is pressed, and is hidden as the run starts.
   const button_presses = [
     ["clicked", (page) => click(page, "#again")],
@@ -378,6 +402,13 @@ describe("offline", () => {
         await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
         assert.equal(await working_shown(page), true);
         assert.equal(await page.evaluate(async () => (await fetch("icon-512.png")).ok), true);
+        // The icon of iOS's home screen, offline too, of the size that it asks for.
+        assert.deepEqual(await page.evaluate(() => new Promise((resolve, reject) => {
+          const icon = new Image();
+          icon.onload = () => resolve([icon.naturalWidth, icon.naturalHeight]);
+          icon.onerror = () => reject(new Error("the home-screen icon did not load"));
+          icon.src = document.querySelector("link[rel=apple-touch-icon]").href;
+        })), [180, 180]);
       } finally {
         await host.close();
         await context.close();
