@@ -6,7 +6,7 @@
 
 import { CannotRun, compiled_program, instantiate_program } from "./program.js";
 import { Session, interrupted_status } from "./session.js";
-import { spoken_columns, spoken_output, spoken_row } from "./spoken.js";
+import { SpokenOutput, spoken_columns, spoken_row } from "./spoken.js";
 import { remember_choice, remembered_choice } from "./stored_choice.js";
 
 /// A console's size where the page has room for it. Narrower, the text keeps a size that can be
@@ -39,17 +39,13 @@ const box = document.getElementById("terminal");
 const working_choice = document.getElementById("langkah");
 const working_label = working_choice.labels[0];
 const working_key = "tarvelimo.langkah";
-/// What screen readers say of the program's output, at once (see announce).
-const spoken_region = document.getElementById("spoken");
-/// Past this many lines of output between two keys, screen readers are told that there is too
-/// much to say (a paste of many lines), as xterm.js tells them.
-const most_lines_spoken = 20;
-/// The program writes UTF-8, in pieces that may end inside a character.
-const output_decoder = new TextDecoder();
 // What xterm.js says to screen readers, in the page's language.
 Terminal.strings.promptLabel = "Masukan terminal";
 Terminal.strings.tooMuchOutput =
   "Keluaran terlalu banyak untuk dibacakan; bacalah barisnya satu per satu";
+/// What screen readers say of the program's output, at once, in the page's own live region:
+/// xterm.js's own waits up to a second before it speaks, and is made silent (see speak_as_shown).
+const spoken = new SpokenOutput(document.getElementById("spoken"), Terminal.strings.tooMuchOutput);
 // Made at the size that fits, so that it measures its cells and draws its rows once.
 const terminal = new Terminal({
   ...fitted_width(),
@@ -64,8 +60,7 @@ const terminal = new Terminal({
 // the text area's text as the last input event began (see take_input); the echo not yet written
 // (see echo); whether the last press on the terminal was a finger's (see long_press_to_browser);
 // whether the keys go back to the terminal from the choice to show the working, during a click on
-// its label (see its listeners below); the output not yet given to screen readers and the lines
-// given since the last key (see announce); and whether the next Tab leaves the terminal (see
+// its label (see its listeners below); and whether the next Tab leaves the terminal (see
 // key_for_terminal).
 let session = null;
 let phone_text = true;
@@ -73,8 +68,6 @@ let text_before_input = "";
 let held_echo = "";
 let pressed_by_touch = false;
 let keys_back_to_terminal = false;
-let unspoken_output = "";
-let lines_spoken = 0;
 let tab_leaves = false;
 
 /// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
@@ -85,7 +78,7 @@ function echo(text) {
   held_echo += text;
   // Screen readers are given the line ends alone, so that what follows is a line of its own.
   const line_ends = text.replace(/[^\n]+/g, "");
-  if (line_ends !== "") announce(line_ends);
+  if (line_ends !== "") spoken.add(line_ends);
 }
 
 function write_held_echo() {
@@ -95,46 +88,12 @@ function write_held_echo() {
   terminal.write(text);
 }
 
-/// Writes the program's output, after the echo that came before it, and has it said.
+/// Writes the program's output, after the echo that came before it, and has it said. The echo of
+/// what is typed is not said: screen readers say each key as it is pressed.
 function write(data) {
   write_held_echo();
   terminal.write(data);
-  announce(data);
-}
-
-/// Gives screen readers the program's output `data` (its bytes, or a string), as spoken_output
-/// says it, in the live region of the page's own: xterm.js's own is made silent (see
-/// speak_as_shown), as it waits up to a second before it speaks. All that the program writes
-/// before it waits for input again is said as one: the program runs until it waits, so that a
-/// microtask comes after its last write. The echo of what is typed is not given, as screen
-/// readers say each key as it is pressed.
-function announce(data) {
-  const text = typeof data === "string" ? data : output_decoder.decode(data, { stream: true });
-  if (lines_spoken > most_lines_spoken) return;
-  if (unspoken_output === "") queueMicrotask(speak_output);
-  unspoken_output += text;
-}
-
-/// The live region is one text, which grows as xterm.js's own does: Orca says what is added to
-/// it, as one, and reads elements added one by one in any order. Its line ends are white space
-/// to screen readers (the region's text is not preformatted): Orca reads a preformatted text
-/// that grows again from offsets that its line ends have moved.
-function speak_output() {
-  const lines = spoken_output(unspoken_output).split("\n");
-  unspoken_output = "";
-  const room = most_lines_spoken - lines_spoken;
-  lines_spoken += lines.length - 1;
-  spoken_region.textContent += lines.length - 1 > room
-    ? lines.slice(0, room).join("\n") + "\n" + Terminal.strings.tooMuchOutput
-    : lines.join("\n");
-}
-
-/// Empties the live region, before a key is said or a new session starts, so that it holds only
-/// what is new.
-function forget_spoken() {
-  spoken_region.textContent = "";
-  unspoken_output = "";
-  lines_spoken = 0;
+  spoken.add(data);
 }
 
 /// Has screen readers read the terminal's rows as spoken_row says them, and say the program's
@@ -150,10 +109,10 @@ function speak_as_shown() {
   new MutationObserver(() => {
     for (const row of rows.children) {
       const shown = row.textContent;
-      const spoken = spoken_row(shown);
-      if (spoken === shown) continue;
+      const said = spoken_row(shown);
+      if (said === shown) continue;
       const columns = manager._rowColumns.get(row);
-      row.textContent = spoken;
+      row.textContent = said;
       if (columns) manager._rowColumns.set(row, spoken_columns(shown, columns));
       manager._alignRowWidth(row);
     }
@@ -243,7 +202,7 @@ function start_session(typed_ahead = "") {
     shows_working: () => working_choice.checked });
   // The last session's echo belongs to the screen that is cleared: none of it is written.
   held_echo = "";
-  forget_spoken();
+  spoken.forget();
   if (!fresh) terminal.reset();
   terminal.write(reverse_wraparound);
   again_button.hidden = true;
@@ -307,7 +266,7 @@ function copy_selection() {
 function key_for_terminal(event) {
   if (event.type === "keydown" && !modifiers.has(event.key)) {
     if (leaves_terminal(event)) return false;
-    forget_spoken();
+    spoken.forget();
   }
   if (event.key === "Tab") {
     // Tab leaves the terminal for the button; while the button is hidden it stays, unless
@@ -343,8 +302,7 @@ const modifiers = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsL
 function leaves_terminal(event) {
   if (event.key === "Escape") {
     tab_leaves = true;
-    forget_spoken();
-    spoken_region.textContent = terminal_exit_words;
+    spoken.say(terminal_exit_words);
     return true;
   }
   if (event.key !== "Tab") tab_leaves = false;

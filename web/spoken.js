@@ -20,7 +20,7 @@ export function spoken_row(row) {
 
 /// `output`, text that the program wrote, as it is to be said: without its control sequences and
 /// carriage returns, each line as spoken_row says it.
-export function spoken_output(output) {
+function spoken_output(output) {
   return output.replace(control_sequence, "").split("\n").map(spoken_row).join("\n");
 }
 
@@ -36,4 +36,58 @@ export function spoken_columns(row, columns) {
     spoken.push(columns[digit]);
   }
   return spoken.concat(columns.slice(row.length));
+}
+
+/// The page's live region for what the program writes: screen readers say what is added to it.
+/// All that the program writes before it waits for input again is said as one: the program runs
+/// until it waits, so that a microtask comes after its last write. The region is one text, which
+/// grows: Orca says what is added to it as one, but reads elements added one by one in any
+/// order. Its line ends are white space to screen readers (the region's text is not
+/// preformatted): Orca reads a preformatted text that grows again from offsets that its line
+/// ends have moved.
+export class SpokenOutput {
+  /// `region`: the live region (only its textContent is used); past `most_lines` lines between
+  /// two forgets (a paste of many lines), `too_much` is said in place of the rest, and nothing
+  /// more until the next forget.
+  constructor(region, too_much, most_lines = 20) {
+    this.region = region;
+    this.too_much = too_much;
+    this.most_lines = most_lines;
+    // The program writes UTF-8, in pieces that may end inside a character.
+    this.decoder = new TextDecoder();
+    this.unspoken = "";  // the output added and not yet in the region
+    this.lines = 0;  // the lines put in the region since the last forget
+  }
+
+  /// Adds `data` (the program's bytes, or a string), to be said as spoken_output says it.
+  add(data) {
+    const text = typeof data === "string" ? data : this.decoder.decode(data, { stream: true });
+    if (this.lines > this.most_lines) return;
+    if (this.unspoken === "") queueMicrotask(() => this.speak());
+    this.unspoken += text;
+  }
+
+  speak() {
+    const lines = spoken_output(this.unspoken).split("\n");
+    this.unspoken = "";
+    const room = this.most_lines - this.lines;
+    this.lines += lines.length - 1;
+    this.region.textContent += lines.length - 1 > room
+      ? lines.slice(0, room).join("\n") + "\n" + this.too_much
+      : lines.join("\n");
+  }
+
+  /// Empties the region, before a key is said or a new session starts, so that it holds only
+  /// what is new.
+  forget() {
+    this.region.textContent = "";
+    this.unspoken = "";
+    this.lines = 0;
+  }
+
+  /// Says `text` alone, in place of all that came before.
+  say(text) {
+    this.forget();
+    this.region.textContent = text;
+  }
 }

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { spoken_columns, spoken_output, spoken_row } from "../../web/spoken.js";
+import { SpokenOutput, spoken_columns, spoken_row } from "../../web/spoken.js";
 
 test("a binary, octal or hexadecimal result is said digit by digit, any other row as shown", () => {
   const rows = [
@@ -20,9 +20,42 @@ test("a binary, octal or hexadecimal result is said digit by digit, any other ro
   for (const [shown, said] of rows) assert.equal(spoken_row(shown), said, shown);
 });
 
-test("the output is said without its control sequences and carriage returns, line by line", () => {
-  assert.equal(spoken_output("\x1b[H\x1b[2JProgram\r\nHasil oktal        : 17\r\n\x07Ingin"),
-    "Program\nHasil oktal        : 1 7\nIngin");
+/// Resolves once the microtasks queued so far have run.
+const microtasks_run = () => new Promise((resolve) => setTimeout(resolve));
+
+test("output until the program waits is said as one, without control sequences", async () => {
+  const region = { textContent: "" };
+  const spoken = new SpokenOutput(region, "terlalu banyak");
+  // A character of UTF-8 split between two writes is said whole.
+  const bytes =
+    new TextEncoder().encode("\x1b[H\x1b[2JProgram \u00e9\r\nHasil oktal        : 17\r\n");
+  spoken.add(bytes.subarray(0, 16));
+  spoken.add(bytes.subarray(16));
+  assert.equal(region.textContent, "", "said before the program waits");
+  spoken.add("\x07Ingin");
+  await microtasks_run();
+  assert.equal(region.textContent, "Program \u00e9\nHasil oktal        : 1 7\nIngin");
+  spoken.add(" lagi");
+  await microtasks_run();
+  assert.equal(region.textContent, "Program \u00e9\nHasil oktal        : 1 7\nIngin lagi");
+  spoken.say("Tekan Tab");
+  assert.equal(region.textContent, "Tekan Tab");
+  spoken.forget();
+  assert.equal(region.textContent, "");
+});
+
+test("past its most lines between two forgets, the rest is said as too much, once", async () => {
+  const region = { textContent: "" };
+  const spoken = new SpokenOutput(region, "terlalu banyak", 3);
+  spoken.add("1\n2\n3\n4\n5\n");
+  await microtasks_run();
+  spoken.add("6\n");
+  await microtasks_run();
+  assert.equal(region.textContent, "1\n2\n3\nterlalu banyak");
+  spoken.forget();
+  spoken.add("7\n");
+  await microtasks_run();
+  assert.equal(region.textContent, "7\n");
 });
 
 test("a space between two digits stands for the column of the digit after it", () => {
