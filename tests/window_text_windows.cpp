@@ -3,6 +3,9 @@
 //                           title and every visible text of that window, one control a line
 //   window_text click TEXT  waits until a window of Tarvelimo's has an enabled button (or
 //                           radio button, or check box) labelled TEXT, then clicks it
+//   window_text run COMMAND_LINE
+//                           runs COMMAND_LINE as CreateProcess takes it, as a deployment tool
+//                           runs a registered command, and returns its exit status once it ends
 // TEXT is a label as it reads, without the '&' of its access key. A window of Tarvelimo's is a
 // visible top-level window whose title holds "Tarvelimo". Gives up with status 1 after a minute.
 #include <fcntl.h>
@@ -147,15 +150,36 @@ void show(HWND window) {
   std::fflush(stdout);
 }
 
+/// Runs `command_line` with no console of its own and waits for it; its exit status, or 255 if it
+/// could not be started.
+int run(std::wstring command_line) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process) == 0) {
+    return 255;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 255;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fputs("usage: window_text show|click TEXT\n", stderr);
+    std::fputs("usage: window_text show|click TEXT, or window_text run COMMAND_LINE\n", stderr);
     return 2;
   }
   _setmode(_fileno(stdout), _O_BINARY);  // UTF-8 as it is, with no CR added to a line end
   const std::wstring command = argv[1];
+  if (command == L"run") {
+    return run(argv[2]);
+  }
   const std::wstring label = argv[2];
   HWND window = nullptr;
   HWND control = nullptr;

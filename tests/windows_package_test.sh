@@ -4,8 +4,9 @@
 # of the program with the working, and the installer: run silently with its options, then by
 # its pages in an Indonesian Windows over the first, and its uninstaller by its pages; every
 # option's effect, every shortcut, every page's text, the choices kept over an upgrade, the exit
-# statuses, the corners (a long PATH, a program held open, a cancel after OK, a folder with
-# spaces), and nothing left behind. It makes its own X display (Xvfb), Wine prefix (in the build
+# statuses, the corners (a long PATH, a PATH given back to the character and its type, a program
+# held open, a cancel after OK, a damaged uninstaller, a folder with spaces and an &, folders that
+# cannot be made, switches that cannot be taken), and nothing left behind. It makes its own X display (Xvfb), Wine prefix (in the build
 # folder, made afresh) and Wine server, and ends them.
 # Usage: windows_package_test.sh WINDOWS_BUILD_DIR TRANSCRIPT_TEST
 set -euo pipefail
@@ -20,10 +21,11 @@ for tool in wine wineboot wineserver Xvfb unzip strings iconv python3; do
 done
 fail() { echo "windows_package_test: $*" >&2; exit 1; }
 work=$(mktemp -d)
-xvfb=
+xvfb= holder=
 cleanup() {
   wineserver --kill 2>/dev/null || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -146,7 +148,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelim
 user_environment='HKCU\Environment'
 system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 # The documented silent uninstall: it returns when the removal is done, and leaves itself.
-silent_uninstall() {  # silent_uninstall FOLDER
+documented_uninstall() {  # documented_uninstall FOLDER
   local status
   status=$(status_of as_typed "\"$1\\Uninstall.exe\" /S _?=$1")
   [ "$status" = 0 ] || fail "the silent uninstall from $1: status $status"
@@ -155,11 +157,35 @@ silent_uninstall() {  # silent_uninstall FOLDER
   as_typed "del \"$1\\Uninstall.exe\" && rmdir \"$1\"" >/dev/null
   [ ! -e "$(winepath -u "$1")" ] || fail "$1 is left after the silent uninstall"
 }
+# The registered silent uninstall, run as a deployment tool runs it, by CreateProcess: status
+# STATUS (0 unless given) and, for 0, nothing left of FOLDER once it has returned.
+quiet_uninstall_string() {
+  wine reg query "$uninstall_key" /v QuietUninstallString /reg:64 | tr -d '\r' |
+    sed -n 's/^ *QuietUninstallString *REG_SZ *//p'
+}
+silent_uninstall() {  # silent_uninstall FOLDER [STATUS]
+  local status
+  status=$(status_of wine "$window_text" run "$(quiet_uninstall_string)")
+  [ "$status" = "${2:-0}" ] || fail "the registered silent uninstall from $1: status $status"
+  [ "$status" != 0 ] || { [ ! -e "$(winepath -u "$1")" ] && ! registered; } ||
+    fail "the registered silent uninstall from $1 returned before the removal was done"
+}
 
-# The Path value of an environment key, or nothing.
+# The Path value of an environment key, or nothing; and with its type ("REG_SZ C:\A;"), or none.
 path_of() {
   wine reg query "$1" /v Path /reg:64 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *Path *REG_[A-Z_]* *//p'
+}
+typed_path_of() {
+  wine reg query "$1" /v Path /reg:64 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *Path *\(REG_[A-Z_]*\) *\(.*\)$/\1 \2/p' | grep . || echo none
+}
+set_path() {  # set_path KEY TYPED_PATH
+  if [ "$2" = none ]; then
+    wine reg delete "$1" /v Path /f /reg:64 >/dev/null 2>&1 || true
+  else
+    wine reg add "$1" /v Path /t "${2%% *}" /d "${2#* }" /f /reg:64 >/dev/null
+  fi
 }
 # Both PATH values whole, every line of the registry in both views that names Tarvelimo, and
 # every file of the prefix that does.
@@ -240,7 +266,9 @@ installed_for() {  # installed_for user|all WHAT
   ! on_path "$other_environment" || fail "$2: the other PATH holds the program"
 }
 # Runs the installer by its pages until the "sudah terpasang" box has been answered with OK and
-# the welcome page shows; each page is read once it shows, then clicked as a user clicks it.
+# the welcome page shows; each page is read once it shows, then clicked as a user clicks it. Every
+# page read goes to one listing, compared at the end with tests/windows_installer_pages.txt.
+pages="$work/pages"
 show() { wine "$window_text" show "$1" >> "$pages" || fail "no page read \"$1\": $(cat "$pages")"; }
 click() { wine "$window_text" click "$1" || fail "nothing to click reads \"$1\""; }
 pages_over_installed() {
@@ -252,10 +280,69 @@ berhenti."
   click OK
   show "Selamat datang di pemasang Tarvelimo"
 }
+# From the welcome page to Pasang, in Indonesian; OPTION, if given, clicked on the options page.
+pages_until_install() {  # pages_until_install [OPTION]
+  click "Lanjut >"
+  show "Lisensi"
+  click "Setuju"
+  show "Folder pemasangan"
+  click "Lanjut >"
+  show "Pilihan pemasangan"
+  [ -z "${1:-}" ] || click "$1"
+  click "Lanjut >"
+  show "Folder menu Start"
+  click "Pasang"
+}
+# What is on the prefix's drive C: and in its Program Files, and whether Tarvelimo is registered.
+drive_c_state() { ls "$drive_c" "$drive_c/Program Files"; registered && echo registered || true; }
 status_of() { local status=0; "$@" >/dev/null 2>&1 || status=$?; echo "$status"; }
 
 traces > "$work/traces-before"
 ! found_by_command_prompt || fail "a Command Prompt finds tarvelimo before it is installed"
+
+# A switch that the installer cannot take stops it with status 2, and a /D= folder that cannot be
+# made with status 4, before it installs anything anywhere: NSIS would take a switch after /D=
+# into the folder's name, install into its default folder instead of one it cannot make, and
+# drop the characters that no name can hold. As typed in a Command Prompt, ^ escaping cmd's <.
+drive_c_state > "$work/drive-before"
+while read -r expected switches; do
+  status=$(status_of as_typed "\"$installer_windows\" /S $switches")
+  drive_c_state > "$work/drive-after"
+  [ "$status" = "$expected" ] && cmp -s "$work/drive-before" "$work/drive-after" ||
+    fail "$switches: status $status, not $expected; $(diff "$work/drive-before" "$work/drive-after")"
+done <<'EOF'
+4 /PATH=user /D=Q:\Tarvelimo
+4 /PATH=user /D=C:\windows\win.ini\Tarvelimo
+2 /D=C:\Alat /PATH=user
+2 /D=C:\Alat /DESKTOP
+2 /FOO
+2 /DESKTOP=0
+2 /PATH=everyone
+2 /D=C:\a^<b
+2 /D=C:\
+2 "/D=C:\Alat Saya"
+2 /D="C:\Alat Saya"
+EOF
+echo "switches it cannot take: status 2; a folder that cannot be made: status 4; nothing installed"
+# By the pages, in an English Windows: the folder page says that the folder cannot be made, and
+# stays.
+wine "$installer" '/D=Q:\Tarvelimo' &
+installer_run=$!
+click "Next >"
+click "I Agree"
+show "Choose Install Location"
+click "Next >"
+show OK
+click OK
+show "Choose Install Location"
+click Cancel
+click Yes
+status=0
+wait $installer_run || status=$?
+drive_c_state > "$work/drive-after"
+[ "$status" = 1 ] && cmp -s "$work/drive-before" "$work/drive-after" ||
+  fail "a folder that cannot be made, by the pages: status $status, or something installed"
+echo "a folder that cannot be made, by the pages: said so on Next, and the folder page stays"
 
 # Silently, with the PATH of this user and a shortcut on the desktop, both this user's; in an
 # English Windows.
@@ -275,47 +362,53 @@ transcripts "the installed program" "$program"
 
 # An upgrade while the installed program runs: nothing is replaced or taken away, silently
 # with the status of a file not written, and by the pages after Batal in NSIS's own box.
+# Its input is a pipe that only a sleep holds open, not this script, so that no process started
+# meanwhile (Wine's desktop among them) keeps it open; ending the sleep ends the program.
 mkfifo "$work/held-input"
 wine "$program" < "$work/held-input" > "$work/held-output" 2>&1 &
 held=$!
-exec 7>"$work/held-input"
+sleep 600 > "$work/held-input" &
+holder=$!
 for _ in $(seq 300); do [ -s "$work/held-output" ] && break; sleep 0.1; done
 [ -s "$work/held-output" ] || fail "the program to hold open did not start"
 status=$(status_of wine "$installer" /S)
 [ "$status" = 3 ] || fail "a silent upgrade over a running program: status $status, not 3"
 installed_for user "after the silent upgrade that could not write the program"
-pages="$work/stopped-pages"
+# By the pages, the box asks to close Tarvelimo, and the stopped page says that nothing changed,
+# why, and what to do.
 export LANG=id_ID.UTF-8
 pages_over_installed
-click "Lanjut >"
-show "Lisensi"
-click "Setuju"
-show "Folder pemasangan"
-click "Lanjut >"
-show "Pilihan pemasangan"
-click "Lanjut >"
-show "Folder menu Start"
-click "Pasang"
-click "Cancel"
+pages_until_install
+show Retry
+click Cancel
 show "Pemasangan dibatalkan"
-grep -qx '# Pemasang Tarvelimo: Dibatalkan' "$pages" ||
-  fail "the stopped install's window is not titled as stopped: $(cat "$pages")"
 click "Batal"
 status=0
 wait $installer_run || status=$?
 [ "$status" = 3 ] || fail "an upgrade by the pages over a running program: status $status"
-unset LANG
 installed_for user "after the upgrade by the pages that could not write the program"
+wine 'C:\Program Files\Tarvelimo\Uninstall.exe' &
+uninstaller_run=$!
+show "Hapus instalan Tarvelimo"
+click "Hapus"
+show Retry
+click Cancel
+show "Penghapusan dibatalkan"
+click "Batal"
+wait $uninstaller_run
+unset LANG
+installed_for user "after the uninstall by the pages that could not delete the program"
 status=$(status_of as_typed '"C:\Program Files\Tarvelimo\Uninstall.exe" /S _?=C:\Program Files\Tarvelimo')
 [ "$status" = 3 ] || fail "a silent uninstall while the program runs: status $status, not 3"
-installed_for user "after the silent uninstall that could not delete the program"
-exec 7>&-
+silent_uninstall 'C:\Program Files\Tarvelimo' 3
+installed_for user "after the silent uninstalls that could not delete the program"
+kill $holder
+holder=
 wait $held || true
 echo "an upgrade or an uninstall while the program runs: status 3, the installed Tarvelimo whole"
 
 # OK in the "sudah terpasang" box, then Batal: the installed Tarvelimo stays as it was.
 export LANG=id_ID.UTF-8
-pages="$work/cancelled-pages"
 pages_over_installed
 click "Batal"
 click "Yes"
@@ -326,21 +419,13 @@ unset LANG
 installed_for user "after Batal"
 echo "Batal after OK in the \"sudah terpasang\" box: status 1, the installed Tarvelimo whole"
 
-# By its pages, in Indonesian, over the installed one: the PATH of all users, the desktop
-# shortcut kept as it was chosen.
+# By its pages, in Indonesian, over the installed one whose uninstaller is damaged (cut in half,
+# as by a copy cut off: Windows cannot start it), which it repairs: the PATH of all users, the
+# desktop shortcut kept as it was chosen.
+truncate -s $(($(stat -c %s "$installed/Uninstall.exe") / 2)) "$installed/Uninstall.exe"
 export LANG=id_ID.UTF-8
-pages="$work/pages"
 pages_over_installed
-click "Lanjut >"
-show "Lisensi"
-click "Setuju"
-show "Folder pemasangan"
-click "Lanjut >"
-show "Pilihan pemasangan"
-click "Tambahkan Tarvelimo ke PATH semua pengguna"
-click "Lanjut >"
-show "Folder menu Start"
-click "Pasang"
+pages_until_install "Tambahkan Tarvelimo ke PATH semua pengguna"
 show "Pemasangan Tarvelimo selesai"
 click "Selesai"
 wait $installer_run
@@ -354,11 +439,14 @@ described "$all_menu/Hapus instalan Tarvelimo.lnk" "Menghapus Tarvelimo dari kom
 described "$all_menu/$steps_name.lnk" "dengan langkah pengerjaan" ||
   fail "the Indonesian shortcut with the working has no description"
 
-# A plain /S over it keeps what was chosen.
+# A plain /S over it keeps what was chosen, and repairs a damaged uninstaller too: one whose end
+# is cut off, which starts, finds itself damaged, and returns 2.
 unset LANG
+truncate -s -1000 "$installed/Uninstall.exe"
 [ "$(status_of wine "$installer" /S)" = 0 ] || fail "a plain /S upgrade: not 0"
 installed_for all "after a plain /S over an install by the pages"
 echo "an upgrade keeps the choices: the PATH of all users and the desktop shortcut"
+echo "a damaged uninstaller: the install repaired in place, silently and by the pages"
 
 export LANG=id_ID.UTF-8
 wine 'C:\Program Files\Tarvelimo\Uninstall.exe' &
@@ -375,10 +463,11 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 # The free space and the program's size are those of the day; a blank line is a blank.
-sed -E -e 's/ +$//' -e 's/^(Ruang yang [a-z]+: )[0-9.,]+ [KMG]B$/\1N/' "$pages" |
+sed -E -e 's/ +$//' -e 's/^(Ruang yang [a-z]+|Space [a-z]+): [0-9.,]+ [KMG]B$/\1: N/' "$pages" |
   diff -u "$here/windows_installer_pages.txt" - ||
   fail "the installer's pages differ from tests/windows_installer_pages.txt"
-echo "the installer's and uninstaller's pages in an Indonesian Windows: as expected, all Indonesian"
+echo "the installer's and uninstaller's pages in an Indonesian Windows: as expected, all Indonesian;"
+echo "  the stopped ones saying what happened and what to do"
 
 traces > "$work/traces-after"
 diff -u "$work/traces-before" "$work/traces-after" ||
@@ -389,31 +478,91 @@ echo "after the uninstaller: no file, shortcut, registry entry or PATH entry of 
 # documented silent uninstall leave it: with the folder whole at its end while NSIS's strings
 # (1023 characters) can hold the result, and else as it was, never cut short. The uninstall
 # returns when it is done.
+long_path() {  # long_path LENGTH: other folders' entries, LENGTH characters
+  local path
+  path=$(printf 'C:\\Tools\\tool%03d;' $(seq 120))
+  echo "${path:0:$(($1 - 1))}x"
+}
 for case in 996:added 997:left 1000:left 1360:left; do
   length=${case%:*}
-  long_path=$(printf 'C:\\Tools\\tool%03d;' $(seq 100))
-  long_path="${long_path:0:$((length - 1))}x"
+  long_path=$(long_path "$length")
   wine reg add "$user_environment" /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
-  [ "$(status_of wine "$installer" /S /PATH=user)" = 0 ] || fail "a PATH of $length: not 0"
-  expected=$long_path
-  [ "${case#*:}" = left ] || expected="$long_path;C:\\Program Files\\Tarvelimo"
+  expected=$long_path status=5
+  [ "${case#*:}" = left ] || expected="$long_path;C:\\Program Files\\Tarvelimo" status=0
+  [ "$(status_of wine "$installer" /S /PATH=user)" = $status ] || fail "a PATH of $length: not $status"
   [ "$(path_of "$user_environment")" = "$expected" ] ||
     fail "a PATH of $length characters became: $(path_of "$user_environment")"
   silent_uninstall 'C:\Program Files\Tarvelimo'
   [ "$(path_of "$user_environment")" = "$long_path" ] ||
     fail "the uninstaller left a PATH of $length characters as: $(path_of "$user_environment")"
 done
+# The PATH of all users, too long: installed with status 5 and the PATH as it was.
+system_path=$(path_of "$system_environment")
+wine reg add "$system_environment" /v Path /t REG_EXPAND_SZ /f /reg:64 \
+  /d "$system_path;$(long_path $((1086 - ${#system_path} - 1)))" >/dev/null
+long_system_path=$(typed_path_of "$system_environment")
+[ "$(status_of wine "$installer" /S /PATH=all)" = 5 ] && [ -f "$installed/tarvelimo.exe" ] &&
+  [ "$(typed_path_of "$system_environment")" = "$long_system_path" ] ||
+  fail "/PATH=all with a PATH of all users of 1,086 characters: not status 5 and the PATH whole"
+silent_uninstall 'C:\Program Files\Tarvelimo'
+wine reg add "$system_environment" /v Path /t REG_EXPAND_SZ /d "$system_path" /f /reg:64 >/dev/null
+# A PATH that has grown too long since the install: removed with status 6 and the PATH as it is;
+# the uninstaller and its folder are left for the one who takes the folder out of the PATH.
+wine reg delete "$user_environment" /v Path /f >/dev/null
+[ "$(status_of wine "$installer" /S /PATH=user)" = 0 ] || fail "/S /PATH=user: not 0"
+set_path "$user_environment" "REG_EXPAND_SZ C:\\Program Files\\Tarvelimo;$(long_path 1059)"
+long_user_path=$(typed_path_of "$user_environment")
+silent_uninstall 'C:\Program Files\Tarvelimo' 6
+[ "$(typed_path_of "$user_environment")" = "$long_user_path" ] && ! registered &&
+  [ "$(ls "$installed")" = Uninstall.exe ] || fail "an uninstall with a PATH grown too long"
+as_typed 'del "C:\Program Files\Tarvelimo\Uninstall.exe" && rmdir "C:\Program Files\Tarvelimo"' >/dev/null
 wine reg delete "$user_environment" /v Path /f >/dev/null
 echo "a long PATH: the folder added whole or not at all, and taken out again to the character"
-echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete"
+echo "a PATH too long to change: status 5 on install, 6 on removal, and the PATH as it was"
 
-# A folder with spaces, given with /D= last and unquoted, as BACA-SAYA says.
-status=$(status_of as_typed "\"$installer_windows\" /S /PATH=user /D=C:\\Alat Saya")
-[ "$status" = 0 ] && [ -f "$drive_c/Alat Saya/tarvelimo.exe" ] ||
-  fail "/D=C:\\Alat Saya: status $status, $(ls "$drive_c")"
-on_path "$user_environment" 'C:\Alat Saya' || fail "/D=C:\\Alat Saya: not on the user's PATH"
-silent_uninstall 'C:\Alat Saya'
-echo "a folder with spaces by /D=: installed there, and removed by the silent uninstall"
+# The user's PATH before an install with /PATH=user (its type and value, or none), and after: the
+# uninstall gives it back as it was, a final ";", an empty value and an entry for the same folder
+# that the user put there included.
+while IFS='|' read -r before after; do
+  set_path "$user_environment" "$before"
+  [ "$(status_of wine "$installer" /S /PATH=user)" = 0 ] &&
+    [ "$(typed_path_of "$user_environment")" = "$after" ] ||
+    fail "a user's PATH of \"$before\": \"$(typed_path_of "$user_environment")\" after the install"
+  silent_uninstall 'C:\Program Files\Tarvelimo'
+  [ "$(typed_path_of "$user_environment")" = "$before" ] ||
+    fail "a user's PATH of \"$before\": \"$(typed_path_of "$user_environment")\" after the uninstall"
+done <<'EOF'
+REG_SZ C:\A;C:\B;|REG_SZ C:\A;C:\B;C:\Program Files\Tarvelimo
+REG_EXPAND_SZ |REG_EXPAND_SZ C:\Program Files\Tarvelimo
+none|REG_EXPAND_SZ C:\Program Files\Tarvelimo
+REG_SZ C:\Program Files\Tarvelimo;C:\A|REG_SZ C:\Program Files\Tarvelimo;C:\A
+EOF
+set_path "$user_environment" none
+echo "the PATH given back as it was: its type, a final \";\", an empty value, the user's own entry"
+echo "the registered silent uninstall: status 0 once all is removed, the uninstaller and folder too"
+
+# A folder with spaces and an &, in a folder that the install makes, given with /D= last and
+# unquoted, as BACA-SAYA says (typed in a Command Prompt, with cmd's ^ before the &). The
+# uninstall takes away the folder that the install made, unless something else is in it.
+folder='C:\Sekolah Baru\Tugas & Ani'
+for note in "" catatan.txt; do
+  status=$(status_of as_typed "\"$installer_windows\" /S /PATH=user /D=${folder/&/^&}")
+  [ "$status" = 0 ] && [ -f "$drive_c/Sekolah Baru/Tugas & Ani/tarvelimo.exe" ] ||
+    fail "/D=$folder: status $status, $(ls "$drive_c")"
+  on_path "$user_environment" "$folder" || fail "/D=$folder: not on the user's PATH"
+  [ -z "$note" ] || touch "$drive_c/Sekolah Baru/$note"
+  silent_uninstall "$folder"
+  [ "$(ls "$drive_c/Sekolah Baru" 2>/dev/null)" = "$note" ] ||
+    fail "/D=$folder: the uninstall left in C:\\Sekolah Baru: $(ls "$drive_c/Sekolah Baru")"
+done
+rm -r "$drive_c/Sekolah Baru"
+echo "a folder with spaces and & by /D=, in a new folder: installed there; the new folder removed"
+echo "  with it, unless it holds something else"
+
+# The documented silent uninstall, the three lines of BACA-SAYA.
+[ "$(status_of wine "$installer" /S)" = 0 ] || fail "/S: not 0"
+documented_uninstall 'C:\Program Files\Tarvelimo'
+echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete"
 
 # An install made with "Jangan buat pintasan di menu Start" ticked, as it leaves the registry
 # and the Start menu: an upgrade makes no Start-menu shortcut either, the working's none.
@@ -425,14 +574,6 @@ wine reg add "$uninstall_key" /v StartMenuFolder /d '>Tarvelimo' /f /reg:64 >/de
   fail "an upgrade of an install with no Start-menu shortcuts made them"
 silent_uninstall 'C:\Program Files\Tarvelimo'
 echo "no Start-menu shortcuts chosen: none made over an upgrade"
-
-# A switch that the installer cannot take stops it with status 2, before it installs anything.
-for switches in '/PATH=everyone' '"/D=C:\Alat Saya"' '/D="C:\Alat Saya"'; do
-  status=$(status_of as_typed "\"$installer_windows\" /S $switches")
-  [ "$status" = 2 ] && [ ! -e "$installed" ] && [ ! -e "$drive_c/Alat Saya" ] ||
-    fail "$switches: status $status"
-done
-echo "an unknown /PATH, a quoted /D: status 2 and nothing installed"
 
 traces > "$work/traces-after"
 diff -u "$work/traces-before" "$work/traces-after" || fail "the checks above left the traces above"
