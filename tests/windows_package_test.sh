@@ -239,6 +239,16 @@ EOF
 }
 # A shortcut's description, as Explorer shows it under the pointer.
 described() { strings -el "$1" | grep -qF "$2"; }
+# The Start-menu folder MENU holds the read-me and the uninstaller, by their names in the
+# installer's language, and the uninstaller's shortcut and the working's carry their descriptions.
+start_menu_in() {  # start_menu_in MENU READ_ME UNINSTALL UNINSTALL_DESCRIPTION WORKING_DESCRIPTION
+  local link
+  for link in "$2" "$3"; do
+    [ -f "$1/$link.lnk" ] || fail "the Start menu has no \"$link\""
+  done
+  described "$1/$3.lnk" "$4" || fail "\"$3\" has no description \"$4\""
+  described "$1/$steps_name.lnk" "$5" || fail "\"$steps_name\" has no description \"$5\""
+}
 registered() { wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; }
 # What an install with the PATH of SCOPE (user or all) and a desktop shortcut has made, with the
 # shortcuts of that scope's and none of the other's.
@@ -348,13 +358,8 @@ echo "a folder that cannot be made, by the pages: said so on Next, and the folde
 # English Windows.
 [ "$(status_of wine "$installer" /S /PATH=user /DESKTOP)" = 0 ] || fail "/S /PATH=user: not 0"
 installed_for user "/S /PATH=user /DESKTOP"
-for link in "Read me" "Uninstall Tarvelimo"; do
-  [ -f "$user_menu/$link.lnk" ] || fail "an English Windows's Start menu has no \"$link\""
-done
-described "$user_menu/Uninstall Tarvelimo.lnk" "Removes Tarvelimo from this computer" ||
-  fail "the uninstaller's shortcut has no description"
-described "$user_menu/$steps_name.lnk" "shows the working" ||
-  fail "the shortcut with the working has no description"
+start_menu_in "$user_menu" "Read me" "Uninstall Tarvelimo" \
+  "Removes Tarvelimo from this computer" "shows the working"
 found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo"
 "$here/windows_resources.py" --uninstaller "$installed/Uninstall.exe" "$version"
 echo "the silent installer: the program, this user's shortcuts and PATH, found by a Command Prompt"
@@ -431,13 +436,8 @@ click "Selesai"
 wait $installer_run
 installed_for all "by the pages, with the PATH of all users"
 found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo on all users' PATH"
-for link in "Baca saya" "Hapus instalan Tarvelimo"; do
-  [ -f "$all_menu/$link.lnk" ] || fail "an Indonesian Windows's Start menu has no \"$link\""
-done
-described "$all_menu/Hapus instalan Tarvelimo.lnk" "Menghapus Tarvelimo dari komputer ini" ||
-  fail "the Indonesian uninstaller's shortcut has no description"
-described "$all_menu/$steps_name.lnk" "dengan langkah pengerjaan" ||
-  fail "the Indonesian shortcut with the working has no description"
+start_menu_in "$all_menu" "Baca saya" "Hapus instalan Tarvelimo" \
+  "Menghapus Tarvelimo dari komputer ini" "dengan langkah pengerjaan"
 
 # A plain /S over it keeps what was chosen, and repairs a damaged uninstaller too: one whose end
 # is cut off, which starts, finds itself damaged, and returns 2.
