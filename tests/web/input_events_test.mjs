@@ -118,6 +118,16 @@ function replace_text(page, from, to) {
   }, [from, to]);
 }
 
+/// Android's keyboard taking the word `typed`, the whole line, back into composition, in one
+/// key of 229, and committing `committed` in its place.
+async function recompose(cdp, typed, committed) {
+  await key_229(cdp, "rawKeyDown");
+  await cdp.send("Input.imeSetComposition", { text: committed, selectionStart: committed.length,
+    selectionEnd: committed.length, replacementStart: 0, replacementEnd: typed.length });
+  await cdp.send("Input.insertText", { text: committed });
+  await key_229(cdp, "keyUp");
+}
+
 // Each: how the number is typed at the prompt for a hexadecimal one, the number that it leaves,
 // and that number in decimal; "cdp" where only Chromium's DevTools protocol can send it.
 const edits = [
@@ -126,19 +136,11 @@ const edits = [
       await type_as_android(cdp, "ABD");
       await wait_for_screen(page, "Masukkan bilangan heksadesimal : ABD");
       // Backspace: the keyboard composes the word again, and commits it without its last letter.
-      await key_229(cdp, "rawKeyDown");
-      await cdp.send("Input.imeSetComposition", { text: "AB", selectionStart: 2, selectionEnd: 2,
-        replacementStart: 0, replacementEnd: 3 });
-      await cdp.send("Input.insertText", { text: "AB" });
-      await key_229(cdp, "keyUp");
+      await recompose(cdp, "ABD", "AB");
     }, "AB", "171", "cdp"],
   ["a word taken back into composition and committed longer", async (page, cdp) => {
     await type_as_android(cdp, "1F");
-    await key_229(cdp, "rawKeyDown");
-    await cdp.send("Input.imeSetComposition", { text: "1FF", selectionStart: 3, selectionEnd: 3,
-      replacementStart: 0, replacementEnd: 2 });
-    await cdp.send("Input.insertText", { text: "1FF" });
-    await key_229(cdp, "keyUp");
+    await recompose(cdp, "1F", "1FF");
   }, "1FF", "511", "cdp"],
   ["a correction that replaces the word", async (page) => {
     await page.insert_text("ABD");

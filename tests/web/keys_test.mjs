@@ -21,6 +21,10 @@ import {
 const native = path.resolve(
   process.env.TARVELIMO_NATIVE ?? `${source_dir}/build/release/tarvelimo`);
 
+/// What has the focus in `page`: the element's id, or else its class.
+const focused = (page) => page.evaluate(() => document.activeElement.id ||
+  document.activeElement.className);
+
 let browser;
 before(async () => {
   browser = await launch_answering();
@@ -272,7 +276,6 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
       }
       const cdp = needs === "cdp" ? await page.cdp() : null;
       const touch = (selector) => (lacks("touch") ? click(page, selector) : tap(page, selector));
-      const focused = () => page.evaluate(() => document.activeElement.className);
       /// Types `text` at the end of the screen's `line`, each character's echo waited for.
       const typed = async (line, text) => {
         for (let count = 1; count <= text.length; ++count) {
@@ -291,7 +294,7 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
         await touch(working_choice);
         assert.equal(await shows_working(page), !was_on);
         assert.equal(await screen(page), before, "switching the choice changed the screen");
-        assert.equal(await focused(), "xterm-helper-textarea", "the keys left the terminal");
+        assert.equal(await focused(page), "xterm-helper-textarea", "the keys left the terminal");
         await typed(prompt + first, rest);
         await page.press("Enter");
         await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
@@ -365,18 +368,16 @@ describe("the clipboard's keys, as in a browser's terminal", () => {
 test("Tab while the program runs leaves the keys with the terminal; Shift+Tab goes back to the " +
   "choice, which Space switches, and Tab from there to the terminal", async () => {
   const { page, context } = await open_page(browser);
-  const focused = () => page.evaluate(() => document.activeElement.id ||
-    document.activeElement.className);
   await page.press("Tab");
-  assert.equal(await focused(), "xterm-helper-textarea");
+  assert.equal(await focused(page), "xterm-helper-textarea");
   await page.press("A");
   await wait_for_screen(page, "Masukkan pilihan : A");
   await page.press("Shift+Tab");
-  assert.equal(await focused(), "langkah");
+  assert.equal(await focused(page), "langkah");
   await page.press("Space");
   assert.equal(await shows_working(page), true);
   await page.press("Tab");
-  assert.equal(await focused(), "xterm-helper-textarea");
+  assert.equal(await focused(page), "xterm-helper-textarea");
   await page.press("Enter");
   await wait_for_screen(page, "Masukkan bilangan desimal      : ");
   await context.close();
@@ -385,8 +386,6 @@ test("Tab while the program runs leaves the keys with the terminal; Shift+Tab go
 test("Escape, which is said, and then Tab leave the terminal while the program runs; a key " +
   "between them keeps Tab the terminal's", async () => {
   const { page, context } = await open_page(browser);
-  const focused = () => page.evaluate(() => document.activeElement.id ||
-    document.activeElement.className);
   await wait_for_screen(page, "Masukkan pilihan : ");
   assert.match(await page.evaluate(() => document.getElementById(document.activeElement
     .getAttribute("aria-describedby")).textContent), /^Tekan Escape, lalu Tab, untuk keluar /);
@@ -394,14 +393,14 @@ test("Escape, which is said, and then Tab leave the terminal while the program r
   assert.match(await text_of(page, "#spoken"), /^Tekan Tab untuk keluar dari terminal/);
   await page.press("A");
   await page.press("Tab");
-  assert.equal(await focused(), "xterm-helper-textarea");
+  assert.equal(await focused(page), "xterm-helper-textarea");
   await page.press("Escape");
   await page.press("Tab");
-  assert.notEqual(await focused(), "xterm-helper-textarea");
+  assert.notEqual(await focused(page), "xterm-helper-textarea");
   await click(page, "#terminal");
   await page.press("Escape");
   await page.press("Shift+Tab");
-  assert.equal(await focused(), "langkah");
+  assert.equal(await focused(page), "langkah");
   // Escape typed nothing.
   await page.press("Tab");
   await page.press("Enter");
