@@ -234,10 +234,10 @@ function give_up_keys() {
   terminal.textarea.disabled = true;
 }
 
-/// Takes a paste once the run has ended: it starts the next run, its text that run's input as if
-/// typed at its first prompt, as a paste with line ends is. What follows the last line end, all
-/// of a paste without one, waits on that prompt's line for Enter, in sight, rather than being
-/// dropped.
+/// Takes a paste once the session has ended: it starts the next session, its text that session's
+/// input as if typed at its first prompt, as a paste with line ends is. What follows the last
+/// line end, all of a paste without one, waits on that prompt's line for Enter, in sight, rather
+/// than being dropped.
 function paste_at_end(event) {
   const text = event.clipboardData?.getData("text/plain") ?? "";
   if (!session.over || text === "") return;

@@ -12,18 +12,14 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  click, exit_status, fresh_run, keep_output, kept_output, key_229, lacks, launch_answering,
-  open_page, phone, screen, shows_working, source_dir, tap, text_of, type_in, wait_for_screen,
-  wait_until, working_choice,
+  click, exit_status, focused, fresh_run, keep_output, kept_output, key_229, lacks,
+  launch_answering, open_page, phone, screen, shows_working, source_dir, tap, text_of, type_in,
+  wait_for_screen, wait_until, working_choice,
 } from "./page_driver.mjs";
 
 /// The native program, for the real terminal to run: build/release/tarvelimo, or TARVELIMO_NATIVE.
 const native = path.resolve(
   process.env.TARVELIMO_NATIVE ?? `${source_dir}/build/release/tarvelimo`);
-
-/// What has the focus in `page`: the element's id, or else its class.
-const focused = (page) => page.evaluate(() => document.activeElement.id ||
-  document.activeElement.className);
 
 let browser;
 before(async () => {
@@ -222,8 +218,8 @@ describe("every keyboard types each character once", () => {
       // Where the driver has no touch, a click stands for the tap.
       if (lacks("touch")) await click(page, "#terminal");
       else await tap(page, "#terminal");
-      assert.equal(await page.evaluate(() => document.activeElement.className),
-        "xterm-helper-textarea", "a tap on the terminal brings the keyboard");
+      assert.equal(await focused(page), "xterm-helper-textarea",
+        "a tap on the terminal brings the keyboard");
       // Each character's echo is waited for before the next key, as a person looks.
       for (const [text, prompt] of [["D", "Masukkan pilihan : "],
         ["7F", "Masukkan bilangan heksadesimal : "]]) {

@@ -557,6 +557,11 @@ function element_box({ selector, scroll }) {
     x: box.left + box.width / 2, y: box.top + box.height / 2 };
 }
 
+/// What has the focus in `page`: the element's id, or else its class.
+export function focused(page) {
+  return page.evaluate(() => document.activeElement.id || document.activeElement.className);
+}
+
 /// Whether the one element that `selector` finds shows.
 export async function shown(page, selector) {
   return (await page.evaluate(element_box, { selector })).shown;

@@ -10,9 +10,9 @@ import { readFileSync, readdirSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
 import {
-  click, exit_status, fresh_run, keep_output, kept_output, kept_writes, lacks, launch_answering,
-  new_page, open_page, page_url, pipe_in, screen, shown, shows_working, source_dir, text_of,
-  type_in, wait_for_screen, wait_until, within, working_choice,
+  click, exit_status, focused, fresh_run, keep_output, kept_output, kept_writes, lacks,
+  launch_answering, new_page, open_page, page_url, pipe_in, screen, shown, shows_working,
+  source_dir, text_of, type_in, wait_for_screen, wait_until, within, working_choice,
 } from "./page_driver.mjs";
 import { static_host } from "./static_host.mjs";
 
@@ -133,7 +133,7 @@ describe("starting again", () => {
       assert.equal(await status_line(), end_status[0]);
       // With the keyboard alone: Tab leaves the terminal for the button, Enter presses it.
       await page.press("Tab");
-      assert.equal(await page.evaluate(() => document.activeElement.id), "again");
+      assert.equal(await focused(page), "again");
       await page.press("Enter");
       await wait_for_screen(page, "Masukkan pilihan : ");
       assert.equal(await shown(page, "#again"), false);
@@ -183,7 +183,7 @@ describe("starting again", () => {
     ["Tab and Enter from the terminal", async (page) => {
       await page.evaluate(() => document.querySelector(".xterm-helper-textarea").focus());
       await page.press("Tab");
-      assert.equal(await page.evaluate(() => document.activeElement.id), "again");
+      assert.equal(await focused(page), "again");
       await page.press("Enter");
     }],
   ];
@@ -296,8 +296,7 @@ describe("for a screen reader", () => {
     await page.evaluate(() => document.querySelector(".xterm-accessibility-tree > div").focus());
     await page.press("A");
     await wait_for_screen(page, "Masukkan pilihan : A");
-    assert.equal(await page.evaluate(() => document.activeElement.className),
-      "xterm-helper-textarea");
+    assert.equal(await focused(page), "xterm-helper-textarea");
     await page.evaluate(() => document.querySelector(".xterm-accessibility-tree > div").focus());
     await page.press("Enter");
     await wait_for_screen(page, "Masukkan bilangan desimal      : ");

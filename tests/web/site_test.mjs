@@ -13,7 +13,7 @@ import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
 import {
-  click, launch, new_page, screen, shown, source_dir, text_of, wait_for_screen, wait_until,
+  click, focused, launch, new_page, screen, shown, source_dir, text_of, wait_for_screen, wait_until,
   web_build, within,
 } from "./page_driver.mjs";
 import { site_files, static_host, version_of } from "./static_host.mjs";
@@ -277,10 +277,9 @@ describe("a browser that cannot run the program says so, in Indonesian, and why"
         assert.equal(await screen(page), "", "the terminal shows nothing of the module's own");
         // Nothing can be typed, and nothing asks for keys: the terminal lets go of the focus, and
         // a click (a tap, which would open a phone's keyboard) does not give it back.
-        const focused = () => page.evaluate(() => document.activeElement.className);
-        assert.notEqual(await focused(), "xterm-helper-textarea");
+        assert.notEqual(await focused(page), "xterm-helper-textarea");
         await click(page, "#terminal");
-        assert.notEqual(await focused(), "xterm-helper-textarea");
+        assert.notEqual(await focused(page), "xterm-helper-textarea");
         assert.deepEqual(errors, []);
       } finally {
         await close();
