@@ -58,6 +58,9 @@ test("a finger selects a result line, the browser's copy copies it, and a long p
   await type_in(page, "D\rFF\r");
   await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
   const result = "Hasil desimal      : 255";
+  // The screen's rows are drawn at the next frame after the text reaches the terminal.
+  await wait_until(() => page.evaluate((text) => [...document.querySelectorAll(".xterm-rows > div")]
+    .some((row) => row.textContent.trimEnd() === text), result), 5000, `the row ${result} drawn`);
   // A long press and a drag select the text that the finger is on: the row's, which can be.
   assert.deepEqual(await page.evaluate(under_finger, { text: result, column: 3 }),
     { class_name: "", in_row: true, user_select: "text" });
