@@ -24,7 +24,10 @@ namespace {
 
 constexpr std::size_t phone_columns = 46;
 constexpr std::uint64_t largest_value = std::numeric_limits<std::int32_t>::max();
-constexpr char digit_symbols[] = "0123456789ABCDEF";
+
+/// The digit of `value` in any of the four bases, or '?' where no one digit writes it, as a
+/// working that has gone wrong may ask for.
+char digit_symbol(std::uint64_t value) { return value < 16 ? "0123456789ABCDEF"[value] : '?'; }
 
 /// The binary digits to one digit of `base`: 3 for octal, 4 for hexadecimal.
 std::size_t bits_of(int base) { return base == 8 ? 3 : 4; }
@@ -103,12 +106,12 @@ std::string check_division(Reader& working, std::uint64_t value, int to) {
     // A remainder of 10 to 15 is also shown as its digit, and only such a remainder.
     EXPECT_EQ(match[7].matched, remainder >= 10) << line;
     if (match[7].matched) {
-      EXPECT_EQ(match[7].str()[0], digit_symbols[remainder]) << line;
+      EXPECT_EQ(match[7].str()[0], digit_symbol(remainder)) << line;
     }
     // Ones under ones, and no column wider than its widest number.
     EXPECT_EQ(match[1].length() + match[2].length(), dividend_width) << line;
     EXPECT_EQ(match[4].length() + match[5].length(), quotient_width) << line;
-    digits.insert(digits.begin(), digit_symbols[remainder]);
+    digits.insert(digits.begin(), digit_symbol(remainder));
     dividend = quotient;
     if (quotient == 0) break;
   }
@@ -206,7 +209,7 @@ std::string check_groups(const std::string& bits_row, const std::string& digit_r
     EXPECT_EQ(group.size(), size) << bits_row;
     EXPECT_EQ(digits[i].end, groups[i].end) << bits_row << "\n" << digit_row;
     EXPECT_EQ(digits[i].text.size(), 1U) << digit_row;
-    EXPECT_EQ(digit_symbols[number(group, 2)], digits[i].text[0]) << group;
+    EXPECT_EQ(digit_symbol(number(group, 2)), digits[i].text[0]) << group;
     read += digits[i].text;
   }
   return read;
@@ -313,15 +316,17 @@ std::vector<std::uint64_t> values_to_check() {
   }
   values.push_back(largest_value);
   values.push_back(0b1011110000);
+  values.push_back(0);  // typed as zeros alone, the last of which is the number
   std::mt19937 generator(20261220);
   std::uniform_int_distribution<std::uint64_t> any(0, largest_value);
   for (int i = 0; i < 500; ++i) values.push_back(any(generator));
   return values;
 }
 
-/// How the `i`th value is typed in `base`: every fifth with one to three zeros in front.
+/// How the `i`th value is typed in `base`: every fifth, and a 0 but the first, with one to three
+/// zeros in front.
 std::string typed_form(std::uint64_t value, int base, std::size_t i) {
-  const std::size_t zeros = i % 5 == 4 ? i / 5 % 3 + 1 : 0;
+  const std::size_t zeros = i % 5 == 4 || (value == 0 && i > 0) ? i / 5 % 3 + 1 : 0;
   return std::string(zeros, '0') + in_base(value, base);
 }
 
