@@ -128,14 +128,16 @@ std::size_t character_length(const unsigned char* text) {
   return length;
 }
 
-/// `argument` as a line on a terminal can show it, in `shown` (`room` bytes): every character
-/// that is no control character as it is, every other byte as \xHH, so that the line stays one
-/// line and sends the terminal nothing to act on; cut between characters, with "...", where it
-/// does not fit.
+/// `argument` as a line on a terminal can show it, in `shown` (`room` bytes, at least 4): every
+/// character that is no control character as it is, every other byte as \xHH, so that the line
+/// stays one line and sends the terminal nothing to act on. What fits in `room`, its terminating
+/// NUL included, is shown whole; anything longer is cut after the last character that leaves
+/// room for "...".
 void show_argument(const char* argument, char* shown, std::size_t room) {
   constexpr std::string_view cut = "...";
   const auto* next = reinterpret_cast<const unsigned char*>(argument);
   std::size_t used = 0;
+  std::size_t cut_at = 0;  // the end of the last character after which "..." still fits
   while (*next != '\0') {
     const std::size_t length = character_length(next);
     const std::size_t bytes = std::max<std::size_t>(length, 1);
@@ -144,8 +146,8 @@ void show_argument(const char* argument, char* shown, std::size_t room) {
     const bool escaped = length == 0 || (length == 1 && (*next < 0x20 || *next == 0x7f)) ||
                          (length == 2 && next[0] == 0xc2 && next[1] < 0xa0);
     const std::size_t width = escaped ? 4 * bytes : bytes;
-    if (used + width + cut.size() >= room) {
-      used += cut.copy(shown + used, cut.size());
+    if (used + width >= room) {
+      used = cut_at + cut.copy(shown + cut_at, cut.size());
       break;
     }
     for (std::size_t i = 0; i < bytes; ++i) {
@@ -156,6 +158,7 @@ void show_argument(const char* argument, char* shown, std::size_t room) {
         shown[used++] = static_cast<char>(next[i]);
       }
     }
+    if (used + cut.size() < room) cut_at = used;
     next += bytes;
   }
   shown[used] = '\0';

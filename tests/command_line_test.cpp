@@ -103,6 +103,123 @@ TEST(CommandLine, LongArgumentIsCutBetweenCharacters) {
   EXPECT_EQ(shown, argument.substr(0, shown.size()));
 }
 
+// U+0000 cannot be in an argument; every other character is shown as it is, but for the controls,
+// and every byte of what is no UTF-8 character is escaped alone.
+TEST(CommandLine, RefusedArgumentShowsEachCharacterOrEscapesItsBytes) {
+  struct Case {
+    const char* argument;
+    const char* shown;
+  };
+  const Case cases[] = {
+      // The ends of each length of character, and of the ranges that it must skip.
+      {"\x01", "\\x01"},
+      {"\x1f", "\\x1F"},
+      {" ", " "},
+      {"~", "~"},
+      {"\x7f", "\\x7F"},
+      {"\xc2\x80", "\\xC2\\x80"},                // U+0080, the first C1 control
+      {"\xc2\x9f", "\\xC2\\x9F"},                // U+009F, the last
+      {"\xc2\xa0", "\xc2\xa0"},                  // U+00A0, the no-break space
+      {"\xc3\x80", "\xc3\x80"},                  // U+00C0
+      {"\xdf\xbf", "\xdf\xbf"},                  // U+07FF
+      {"\xe0\xa0\x80", "\xe0\xa0\x80"},          // U+0800
+      {"\xe1\x80\x80", "\xe1\x80\x80"},          // U+1000
+      {"\xed\x9f\xbf", "\xed\x9f\xbf"},          // U+D7FF, before the surrogates
+      {"\xee\x80\x80", "\xee\x80\x80"},          // U+E000, after them
+      {"\xef\xbf\xbf", "\xef\xbf\xbf"},          // U+FFFF
+      {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000
+      {"\xf1\x80\x80\x80", "\xf1\x80\x80\x80"},  // U+40000
+      {"\xf3\xbf\xbf\xbf", "\xf3\xbf\xbf\xbf"},  // U+FFFFF
+      {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last
+      // Text that a student types or pastes: a word processor's dash for "--", and the rest.
+      {"—langkah", "—langkah"},
+      {"😀", "😀"},
+      {"© É", "© É"},
+      {"10\u00a0000", "10\u00a0000"},  // a no-break space between digits
+      // Surrogates, and what lies beyond U+10FFFF.
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
+      {"\xed\xbf\xbf", "\\xED\\xBF\\xBF"},
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      {"\xf5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"},
+      {"\xf8\x88\x80\x80\x80", "\\xF8\\x88\\x80\\x80\\x80"},
+      {"\xfe\xff", "\\xFE\\xFF"},
+      // Overlong forms: a character in more bytes than it needs.
+      {"\xc0\x80", "\\xC0\\x80"},
+      {"\xc1\xbf", "\\xC1\\xBF"},
+      {"\xe0\x9f\xbf", "\\xE0\\x9F\\xBF"},
+      {"\xf0\x8f\xbf\xbf", "\\xF0\\x8F\\xBF\\xBF"},
+      // Characters cut short, at the end of the argument and before another character.
+      {"\xc3", "\\xC3"},
+      {"\xe2\x80", "\\xE2\\x80"},
+      {"\xf0\x9f\x98", "\\xF0\\x9F\\x98"},
+      {"\xc3(", "\\xC3("},
+      {"\xe2\x80(", "\\xE2\\x80("},
+      {"\xf0\x9f\x98(", "\\xF0\\x9F\\x98("},
+      {"\xe2\x80"
+       "é",
+       "\\xE2\\x80é"},
+      {"\xf0\x9f😀", "\\xF0\\x9F😀"},
+      {"\xc3\xc0", "\\xC3\\xC0"},
+      {"\xe2\x80\xc0", "\\xE2\\x80\\xC0"},
+      {"\xf0\x9f\x98\xc0", "\\xF0\\x9F\\x98\\xC0"},
+      // Bytes that continue a character where none has begun.
+      {"\x80", "\\x80"},
+      {"\xbf", "\\xBF"},
+      {"é\xa9", "é\\xA9"},
+      {"😀\x80", "😀\\x80"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = run_program({TARVELIMO_PROGRAM, c.argument}, "");
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(c.argument);
+    EXPECT_EQ(run.errors, refused(c.shown)) << testing::PrintToString(c.argument);
+  }
+}
+
+// An argument that fits in the room for it is shown whole; a longer one is cut after as many
+// whole characters as leave room for "...".
+TEST(CommandLine, LongArgumentIsShownWholeWhereItFitsAndElseFillsItsRoom) {
+  constexpr std::size_t room = 299;  // the bytes shown of an argument, "..." included
+  struct Kind {
+    const char* character;
+    std::string shown;
+  };
+  const Kind kinds[] = {
+      {"a", "a"},
+      {"é", "é"},
+      {"—", "—"},
+      {"😀", "😀"},
+      {"\x01", "\\x01"},
+      {"\xff", "\\xFF"},           // no UTF-8
+      {"\xc2\x85", "\\xC2\\x85"},  // a C1 control
+  };
+  for (const Kind& kind : kinds) {
+    const std::size_t width = kind.shown.size();
+    // ASCII letters before the characters move the cut to every place within one of them.
+    for (std::size_t letters = 0; letters < width; ++letters) {
+      std::vector<std::size_t> counts = {400};
+      for (std::size_t count = (room - 3 - width - letters) / width;
+           letters + count * width <= room + width; ++count) {
+        counts.push_back(count);
+      }
+      for (const std::size_t count : counts) {
+        std::string argument(letters, 'x');
+        std::string whole(letters, 'x');
+        for (std::size_t i = 0; i < count; ++i) {
+          argument += kind.character;
+          whole += kind.shown;
+        }
+        std::string shown = whole;
+        if (whole.size() > room) {
+          shown = whole.substr(0, letters + (room - 3 - letters) / width * width) + "...";
+        }
+        const ProgramRun run = run_program({TARVELIMO_PROGRAM, argument}, "");
+        EXPECT_EQ(run.errors, refused(shown))
+            << letters << " letters and " << count << " of " << testing::PrintToString(kind.shown);
+      }
+    }
+  }
+}
+
 /// The end of a terminal whose other end has gone: every write to it fails.
 int hung_up_terminal() {
   int user = -1;

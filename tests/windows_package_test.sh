@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The Windows download under Wine: the committed icon and pictures, the program's resources and
-# its sessions (piped, in Wine's console, with standard input closed), the ZIP and its launcher
-# of the program with the working, and the installer: run silently with its options, then by
-# its pages in an Indonesian Windows over the first, and its uninstaller by its pages; every
+# The Windows download under Wine: the committed icon and pictures, the program's resources, its
+# usage text and its sessions (piped, in Wine's console, with standard input closed), the ZIP and
+# its launcher of the program with the working, and the installer: run silently with its options,
+# then by its pages in an Indonesian Windows over the first, and its uninstaller by its pages; every
 # option's effect, every shortcut, every page's text, the choices kept over an upgrade, the exit
 # statuses, the corners (a long PATH, a PATH given back to the character and its type, a program
 # held open, a cancel after OK, a damaged uninstaller, a folder with spaces and an &, folders that
-# cannot be made, switches that cannot be taken), and nothing left behind. It makes its own X display (Xvfb), Wine prefix (in the build
-# folder, made afresh) and Wine server, and ends them.
+# cannot be made, switches that cannot be taken), and nothing left behind. It makes its own X
+# display (Xvfb), Wine prefix (in the build folder, made afresh) and Wine server, and ends them.
 # Usage: windows_package_test.sh WINDOWS_BUILD_DIR TRANSCRIPT_TEST
 set -euo pipefail
 
@@ -87,6 +87,20 @@ as_typed() {  # as_typed COMMAND_LINE
 "$here/windows_resources.py" "$build/tarvelimo.exe" "$version"
 exe="$build/tarvelimo.exe"
 transcripts "the program as built" "$exe"
+# The usage text, byte for byte, for --help and for /?: tests/usage.txt with the line of /? after
+# --version's and the read-me in place of the manual page, every line ended with CR LF.
+sed -e '/^  --version  /a\  /?         sama dengan --help' \
+  -e 's/^Panduan lengkap: man tarvelimo$/Panduan lengkap: BACA-SAYA.txt, di folder tarvelimo.exe/' \
+  "$here/usage.txt" | sed 's/$/\r/' > "$work/usage"
+for option in --help '/?'; do
+  status=0
+  wine "$exe" "$option" > "$work/usage-output" 2>"$work/errors" || status=$?
+  [ "$status" = 0 ] && [ ! -s "$work/errors" ] ||
+    fail "$option: status $status, errors: $(cat "$work/errors")"
+  cmp -s "$work/usage" "$work/usage-output" ||
+    fail "$option: the usage text differs: $(diff "$work/usage" "$work/usage-output" | cat -A)"
+done
+echo "the usage text for --help and /?: as tests/usage.txt says, with the line of /?, in CR LF"
 wine_wrapper "$exe" "$work/tarvelimo-under-wine"
 # Wine's console takes no end-of-input key that tmux can type; the piped sessions cover it.
 bash "$here/terminal_test.sh" "$work/tarvelimo-under-wine" none
