@@ -182,13 +182,14 @@ Verdict ask_question(std::size_t number, std::size_t count, Value value, int fro
       refusal.add("Bukan bilangan ").add(name_of_base(to)).add(", coba lagi.").write();
       continue;
     }
+    // The answer as a result line writes it, under a label short enough that the longest, 31
+    // binary digits, fits the line.
     if (reading.kind == Reading::number && reading.value == value) {
-      write_line("Benar!");
-      print_in_base(value, to);
+      print_labelled("Benar! ", value, to);
       return Verdict::right;
     }
     write_line("Belum tepat.");
-    print_in_base(value, to);
+    print_labelled("Yang benar: ", value, to);
     write_line("");
     write_working(value, from, to);
     return Verdict::wrong;
