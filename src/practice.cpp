@@ -109,8 +109,8 @@ class Line {
 /// Asks `prompt` after `show` has written the choices, until the answer is the first character
 /// of one of `lines` (in either case); its index. False when there is no answer.
 template <typename Item, std::size_t n>
-bool choose(void (*show)(), const Item (&items)[n], char (*letter)(const Item&),
-            const char* prompt, std::size_t& index) {
+bool choose(void (*show)(), const Item (&items)[n], char (*letter)(const Item&), const char* prompt,
+            std::size_t& index) {
   for (;;) {
     show();
     char answer = 0;

@@ -63,7 +63,8 @@ std::vector<Question> questions_of(const std::string& output) {
     }
     Question q;
     q.text = lines[i];
-    while (i + 1 < lines.size() && lines[i + 1].rfind("Jawaban : ", 0) != 0) q.text += " " + lines[++i];
+    while (i + 1 < lines.size() && lines[i + 1].rfind("Jawaban : ", 0) != 0)
+      q.text += " " + lines[++i];
     std::smatch parts;
     EXPECT_TRUE(std::regex_match(q.text, parts, question)) << q.text;
     if (parts.empty()) continue;
@@ -124,8 +125,8 @@ TEST(Practice, VerdictsAgreeWithArithmeticForManyCodes) {
   const char letters[] = {'A', 'B', 'C', 'D'};
   for (int code = 0; code <= 9999; code += 263) {
     const std::string code_text = std::to_string(code);
-    const std::string choices = std::string(1, letters[code % 4]) + "\n" +
-                                std::to_string(1 + code % 3) + "\n3\n";
+    const std::string choices =
+        std::string(1, letters[code % 4]) + "\n" + std::to_string(1 + code % 3) + "\n3\n";
     std::string guesses = choices;
     for (int i = 0; i < 20; ++i) guesses += "0\n";
     const std::vector<Question> asked = questions_of(run_practice(code_text, guesses + "n\n"));
@@ -176,7 +177,8 @@ TEST(Practice, VerdictsAgreeWithArithmeticForManyCodes) {
       std::uint64_t value = 0;
       if (!value_of(given[i], q.to, value)) {
         ASSERT_FALSE(replies.empty());
-        EXPECT_EQ(replies[0], std::string("Bukan bilangan ") + texts_of(q.to).name + ", coba lagi.");
+        EXPECT_EQ(replies[0],
+                  std::string("Bukan bilangan ") + texts_of(q.to).name + ", coba lagi.");
         replies.erase(replies.begin());
         value = q.value;
       }
