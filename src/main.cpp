@@ -71,7 +71,7 @@ int write_usage() {
                 "  0  selesai: jawaban N, atau masukan berakhir\n"
                 "  1  keluaran standar tidak dapat ditulis, masukan standar tidak dapat\n"
                 "     dibaca, atau memori tidak cukup\n"
-                "  2  argumen tidak dikenal\n"
+                "  2  argumen tidak dikenal, atau kode soal tidak valid\n"
                 "\n"
                 "Panduan lengkap: %s",
                 switch_line, manual_location());
