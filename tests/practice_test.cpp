@@ -122,11 +122,16 @@ std::string run_practice(const std::string& code, const std::string& input) {
 }
 
 TEST(Practice, VerdictsAgreeWithArithmeticForManyCodes) {
-  const char letters[] = {'A', 'B', 'C', 'D'};
   for (int code = 0; code <= 9999; code += 263) {
     const std::string code_text = std::to_string(code);
+    const Direction& direction = directions[code % 4];
+    // The three bases of the direction's menu line, in its order.
+    std::vector<int> targets;
+    for (const int base : bases) {
+      if (base != direction.base) targets.push_back(base);
+    }
     const std::string choices =
-        std::string(1, letters[code % 4]) + "\n" + std::to_string(1 + code % 3) + "\n3\n";
+        std::string(1, direction.choice) + "\n" + std::to_string(1 + code % 3) + "\n3\n";
     std::string guesses = choices;
     for (int i = 0; i < 20; ++i) guesses += "0\n";
     const std::vector<Question> asked = questions_of(run_practice(code_text, guesses + "n\n"));
@@ -158,7 +163,7 @@ TEST(Practice, VerdictsAgreeWithArithmeticForManyCodes) {
     // The working of every wrong answer, from the converter with --langkah.
     std::string entries;
     for (const Question& q : asked) {
-      entries += std::string(1, letters[code % 4]) + "\n" + in_base(q.value, q.from) + "\ny\n";
+      entries += std::string(1, direction.choice) + "\n" + in_base(q.value, q.from) + "\ny\n";
     }
     const ProgramRun converter = run_program({TARVELIMO_PROGRAM, "--langkah"}, entries + "n\n");
     const std::vector<std::string> converted = lines_of(converter.output);
@@ -173,6 +178,8 @@ TEST(Practice, VerdictsAgreeWithArithmeticForManyCodes) {
       const Question& q = checked[i];
       SCOPED_TRACE("code " + code_text + ": " + q.text + ", answered " + given[i]);
       EXPECT_EQ(q.text, asked[i].text);
+      EXPECT_EQ(q.from, direction.base);
+      EXPECT_EQ(q.to, targets[i % 3]);
       std::vector<std::string> replies = q.replies;
       std::uint64_t value = 0;
       if (!value_of(given[i], q.to, value)) {
