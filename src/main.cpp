@@ -81,9 +81,9 @@ int write_usage() {
 int write_version() { return answer("tarvelimo " TARVELIMO_VERSION); }
 
 /// The command line's options: the word that asks for one, and what it does. An answer ends the
-/// program with its own exit status; a setting changes how the dialogue runs.
-/// A setting may also take a value, written after its name and "=": `accepts` tells whether the
-/// value is one it takes, and `set` receives it (null where the word is the name alone).
+/// program with its own exit status; a setting changes how the dialogue runs. A setting may also
+/// take a value, written after its name and "=": `accepts` tells whether the value is one it
+/// takes, and `set` receives it (null where the word is the name alone).
 struct Option {
   const char* name;
   int (*answer)();                     ///< null for a setting
