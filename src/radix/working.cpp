@@ -273,6 +273,8 @@ void write_grouping(Value value, int to) {
 
 }  // namespace
 
+const char* name_of_base(int base) { return base_name(base).name; }
+
 void write_working(Value value, std::size_t typed_zeros, int from, int to) {
   // Between octal and hexadecimal the working goes through binary.
   const bool through_binary = from != 2 && to != 2 && from != 10 && to != 10;

@@ -18,3 +18,7 @@ inline constexpr std::size_t working_width = 46;
 /// with its bases, "Jadi 6(10) = 110(2)", whose right side is what the result line for `to`
 /// shows. Every line is ended with a line end; nothing is written once standard output has failed.
 void write_working(Value value, std::size_t typed_zeros, int from, int to);
+
+/// The Indonesian name of `base` (2, 8, 10 or 16) as the working's headings write it: "biner",
+/// "oktal", "desimal" or "heksadesimal".
+const char* name_of_base(int base);
