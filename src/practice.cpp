@@ -1,18 +1,14 @@
 #include "practice.h"
 
-#include <cassert>
-#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iostream>
-#include <string_view>
-#include <system_error>
 
 #include "menu.h"
 #include "platform.h"
 #include "prompt.h"
+#include "radix/line.h"
 #include "radix/practice_numbers.h"
 #include "radix/radix.h"
 #include "radix/working.h"
@@ -62,50 +58,6 @@ constexpr Count counts[] = {
 // The set being asked: its numbers, and the answer that was typed last, with its whole length.
 Value set_numbers[max_practice_questions];
 char answer_text[max_token_length];
-
-/// One line of the dialogue put together in place and written whole: never wider than a
-/// working's line, so that the practice fits where the working fits.
-class Line {
- public:
-  Line& add(std::string_view text) {
-    assert(length_ + text.size() <= sizeof text_);
-    const std::size_t room = sizeof text_ - length_;
-    const std::size_t taken = text.size() < room ? text.size() : room;
-    std::memcpy(text_ + length_, text.data(), taken);
-    length_ += taken;
-    return *this;
-  }
-
-  Line& add(Value value, int base = 10) {
-    char digits[32];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, base);
-    if (error != std::errc()) return *this;
-    for (char* digit = digits; digit != end; ++digit) *digit = to_upper(*digit);
-    return add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  }
-
-  /// Adds `piece` after a space where the line has room for both, or else writes the line and
-  /// begins the next with it.
-  Line& add_piece(const Line& piece) {
-    if (length_ != 0 && length_ + 1 + piece.length_ > working_width) {
-      write();
-    } else if (length_ != 0) {
-      add(" ");
-    }
-    return add(piece.text());
-  }
-
-  std::string_view text() const { return {text_, length_}; }
-
-  void write() {
-    write_line(text());
-    length_ = 0;
-  }
-
- private:
-  char text_[working_width];
-  std::size_t length_ = 0;
-};
 
 /// Asks `prompt` after `show` has written the choices, until the answer is the letter of one of
 /// `items` (in either case), and sets `index` to it; a wrong answer gets the wrong-code screen.
@@ -165,9 +117,9 @@ enum class Verdict { right, wrong, unanswered };
 Verdict ask_question(std::size_t number, std::size_t count, Value value, int from, int to) {
   Line heading;
   Line piece;
-  heading.add("Soal ").add(static_cast<Value>(number)).add(" dari ");
-  heading.add(static_cast<Value>(count)).add(": ubah");
-  heading.add_piece(piece.add(value, from).add(" (").add(name_of_base(from)).add(")"));
+  heading.add("Soal ").add(Digits(static_cast<Value>(number), 10)).add(" dari ");
+  heading.add(Digits(static_cast<Value>(count), 10)).add(": ubah");
+  heading.add_piece(piece.add(Digits(value, from)).add(" (").add(name_of_base(from)).add(")"));
   Line target;
   heading.add_piece(target.add("ke ").add(name_of_base(to)));
   heading.write();
@@ -214,11 +166,7 @@ bool run_set(int code) {
   practice_numbers(code, sizes[size_index].bits, set_numbers, count);
 
   Line code_line;
-  code_line.add("Kode soal: ");
-  if (code < 1000) code_line.add("0");
-  if (code < 100) code_line.add("0");
-  if (code < 10) code_line.add("0");
-  code_line.add(code).write();
+  code_line.add("Kode soal: ").add_right(Digits(code, 10), 4, '0').write();
   write_line("");
 
   std::size_t right = 0;
@@ -233,8 +181,8 @@ bool run_set(int code) {
     write_line("");
   }
   Line score;
-  score.add("Nilai: ").add(static_cast<Value>(right)).add(" dari ");
-  score.add(static_cast<Value>(count)).add(" benar").write();
+  score.add("Nilai: ").add(Digits(static_cast<Value>(right), 10)).add(" dari ");
+  score.add(Digits(static_cast<Value>(count), 10)).add(" benar").write();
   write_line("");
   return static_cast<bool>(std::cout);
 }

@@ -1,63 +1,13 @@
 #include "radix/working.h"
 
 #include <cassert>
-#include <cstring>
+#include <cstddef>
 #include <string_view>
 
-#include "prompt.h"
 #include "radix/digits.h"
+#include "radix/line.h"
 
 namespace {
-
-/// One line of the working, put together in place and written whole: no line of the working is
-/// wider than working_width, so none needs the heap.
-class Line {
- public:
-  Line& add(std::string_view text) {
-    assert(length_ + text.size() <= working_width);
-    std::memcpy(text_ + length_, text.data(), text.size());
-    length_ += text.size();
-    return *this;
-  }
-
-  /// Adds `text` at the right of a column `width` characters wide, `fill` to its left.
-  Line& add_right(std::string_view text, std::size_t width, char fill = ' ') {
-    for (std::size_t i = text.size(); i < width; ++i) add(std::string_view(&fill, 1));
-    return add(text);
-  }
-
-  std::size_t length() const { return length_; }
-  std::string_view text() const { return {text_, length_}; }
-
-  /// Writes the line with its line end, and empties it for the next.
-  void write() {
-    write_line(text());
-    length_ = 0;
-  }
-
- private:
-  char text_[working_width];
-  std::size_t length_ = 0;
-};
-
-/// `value` (at least 0) in `base`, most significant digit first, as its result line writes it.
-class Digits {
- public:
-  Digits(Value value, int base) {
-    // Written from the right; 31 binary digits are the most a Value needs.
-    do {
-      text_[--first_] = digit_symbols[value % base];
-      value /= base;
-    } while (value > 0);
-  }
-
-  operator std::string_view() const { return {text_ + first_, sizeof text_ - first_}; }
-  std::size_t size() const { return sizeof text_ - first_; }
-
- private:
-  char text_[31];
-  std::size_t first_ = sizeof text_;
-};
 
 struct BaseName {
   int base;
