@@ -386,24 +386,90 @@ process.on("exit", () => {
   }
 });
 
-async function webkit_context(binary, { viewport = desktop_viewport, offline }) {
-  if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
+/// The processes that process `pid` has started, by their ids.
+function children_of(pid) {
+  try {
+    return readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean));
+  } catch {
+    return [];  // gone, or this kernel does not say
+  }
+}
+
+/// What MiniBrowser says when the inspector server through which WebKitWebDriver drives it did
+/// not start: the driver, which chose its port, would wait for it for ever.
+const inspector_not_started = /Failed to start remote inspector server[^\n]*/;
+
+/// WebKitWebDriver and a session of it with a browser of its own (a driver of
+/// selenium-webdriver), as { driver, driver_process, exited }. What the driver and the browser
+/// say goes on to standard error. A browser that did not start fails the session at once, with
+/// its own words, where the driver would wait for it for ever: one whose inspector server did
+/// not start, and one that exited before the session began.
+async function webkit_session(binary, capabilities) {
   const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
-    { stdio: ["ignore", "ignore", "inherit"], detached: true });
+    { stdio: ["ignore", "ignore", "pipe"], detached: true });
   webkit_groups.add(driver_process.pid);
   const exited = new Promise((resolve) => driver_process.once("exit", () => {
     webkit_groups.delete(driver_process.pid);
     resolve();
   }));
-  let port = null;
-  for (let tries = 0; port === null; ++tries) {
-    if (driver_process.exitCode !== null || tries === 200) {
-      driver_process.kill();
-      throw new Error("webkit: WebKitWebDriver did not start listening");
+  let said = "";
+  let not_started;
+  const failed = new Promise((resolve, reject) => {
+    not_started = reject;
+  });
+  failed.catch(() => {});
+  driver_process.stderr.on("data", (chunk) => {
+    process.stderr.write(chunk);
+    said = (said + chunk).slice(-4000);
+    const words = inspector_not_started.exec(said);
+    if (words) not_started(new Error(`webkit: the browser did not start: ${words[0]}`));
+  });
+  let watch;
+  try {
+    let port = null;
+    for (let tries = 0; port === null; ++tries) {
+      if (driver_process.exitCode !== null || tries === 200) {
+        throw new Error("webkit: WebKitWebDriver did not start listening");
+      }
+      await sleep(25);
+      port = listening_port(driver_process.pid);
     }
-    await sleep(25);
-    port = listening_port(driver_process.pid);
+    let browser_seen = false;
+    watch = setInterval(() => {
+      const running = children_of(driver_process.pid).length > 0;
+      if (browser_seen && !running) {
+        not_started(new Error("webkit: the browser exited before its session began; it said: " +
+          (said.trim().split("\n").slice(-3).join(" | ") || "nothing")));
+      }
+      browser_seen ||= running;
+    }, 100);
+    const driver = await Promise.race([failed, new Builder()
+      .usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build()]);
+    // A script may wait, for a service worker or a run, but not for ever: a page that does not
+    // answer fails in a minute.
+    await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
+    return { driver, driver_process, exited };
+  } catch (error) {
+    end_group(driver_process);
+    throw error;
+  } finally {
+    clearInterval(watch);
   }
+}
+
+/// Ends the driver `driver_process` and every process that it started.
+function end_group(driver_process) {
+  try {
+    process.kill(-driver_process.pid, "SIGKILL");
+  } catch {
+    // gone already
+  }
+  driver_process.stderr.destroy();
+}
+
+async function webkit_context(binary, { viewport = desktop_viewport, offline }) {
+  if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
   // Every connection, to 127.0.0.1 too, goes through the context's own proxy.
   const proxy = await network_proxy(Boolean(offline));
   const address = `127.0.0.1:${proxy.port}`;
@@ -412,18 +478,21 @@ async function webkit_context(binary, { viewport = desktop_viewport, offline }) 
     "webkitgtk:browserOptions": { binary, args: ["--automation"] },
     proxy: { proxyType: "manual", httpProxy: address, sslProxy: address, noProxy: [] },
   };
-  let driver;
-  try {
-    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities(capabilities).build();
-    // A script may wait, for a service worker or a run, but not for ever: a page that does not
-    // answer fails in a minute.
-    await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
-  } catch (error) {
-    driver_process.kill();
-    proxy.close();
-    throw error;
+  // WebKitWebDriver chooses the browser's inspector port, free as it chooses it, and sets it in
+  // the browser's environment over any other: where another process has taken the port before
+  // the browser could, a new driver chooses again, twice at most.
+  let started;
+  for (let tries = 1; started === undefined; ++tries) {
+    try {
+      started = await webkit_session(binary, capabilities);
+    } catch (error) {
+      if (tries === 3 || !/Address already in use/.test(error.message)) {
+        proxy.close();
+        throw error;
+      }
+    }
   }
+  const { driver, driver_process, exited } = started;
   const session = { driver, current: await driver.getWindowHandle() };
   // The window that the session opens with is the first page's.
   session.spare = session.current;
@@ -451,6 +520,7 @@ async function webkit_context(binary, { viewport = desktop_viewport, offline }) 
         driver_process.kill();
         proxy.close();
         await exited;
+        driver_process.stderr.destroy();
       }
     },
   };
@@ -479,12 +549,17 @@ function launch_webkit(binary) {
   };
 }
 
+/// The engine's browser: the file that its variable names, else where Debian puts it.
+export function browser_path() {
+  const { variable, find } = engines[engine];
+  return process.env[variable] || find();
+}
+
 /// Starts the engine's browser: its `new_context(options)` takes a viewport ({ width, height },
 /// a desktop's by default), and mobile, pixel_ratio, touch and offline, as `phone` does.
 /// WebKit's MiniBrowser needs an X display (DISPLAY).
 export function launch() {
-  const { variable, find } = engines[engine];
-  const executable_path = process.env[variable] || find();
+  const executable_path = browser_path();
   return engine === "webkit" ? launch_webkit(executable_path) : launch_puppeteer(executable_path);
 }
 
