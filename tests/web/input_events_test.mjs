@@ -8,8 +8,8 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  click, exit_status, keep_output, kept_output, key_229, lacks, launch_answering, open_page, phone,
-  screen, wait_for_screen, wait_until,
+  click, delay_runs, exit_status, fresh_run, kept_output, key_229, lacks, launch_answering,
+  open_page, phone, screen, wait_for_screen,
 } from "./page_driver.mjs";
 
 let browser;
@@ -59,21 +59,22 @@ const hundred_conversions = Array.from({ length: 100 },
   (_, i) => `A\n${i + 1}\n${i < 99 ? "y" : "n"}\n`).join("");
 
 // What the program reads is compared, by what it writes; the echo on the screen goes before the
-// program's output or among it as the text comes in one piece or in many, as on a terminal.
+// program's output or among it as the text comes in one piece or in many, as on a terminal. Each
+// run's output is kept from before it starts, its banner too, with the run made to start late,
+// as on a loaded machine.
 test("text committed with line breaks is the same text pasted: each break is Enter", async () => {
   const { page, context, errors } = await open_page(browser, phone);
   await click(page, "#terminal");
+  await delay_runs(page, 300);
   const outputs = [];
   const paste = (text) => page.evaluate((data) => globalThis.tarvelimo.terminal.paste(data), text);
   for (const send of [page.insert_text, paste]) {
-    await keep_output(page);
+    await fresh_run(page);
     await send(hundred_conversions);
     assert.equal(await exit_status(page), 0);
     outputs.push(await kept_output(page));
-    await page.press("Enter");
-    await wait_until(() => page.evaluate(() => !globalThis.tarvelimo.session().over), 5000,
-      "Enter to start a fresh run");
   }
+  assert.match(outputs[0], /^Program Tarvelimo\n/);
   assert.match(outputs[0], /Hasil biner        : 1100100\n/);
   assert.equal(outputs[0], outputs[1]);
   assert.deepEqual(errors, []);

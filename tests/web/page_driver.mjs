@@ -727,6 +727,17 @@ export function keep_output(page) {
   });
 }
 
+/// Has every run that starts in `page` from now on start `ms` milliseconds late, as on a loaded
+/// machine: the program's module function (tarvelimo_module) waits so long before it makes the
+/// run's instance, whose first write comes after.
+export function delay_runs(page, ms) {
+  return page.evaluate((delay) => {
+    const make_instance = globalThis.tarvelimo_module;
+    globalThis.tarvelimo_module = (options) =>
+      new Promise((resolve) => setTimeout(resolve, delay)).then(() => make_instance(options));
+  }, ms);
+}
+
 /// What the program has written since keep_output, as a string of bytes (one char each).
 export async function kept_output(page) {
   return (await kept_writes(page)).join("");
