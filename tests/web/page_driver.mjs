@@ -16,6 +16,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, readlinkSync } from "node:fs";
 import { createServer, request as http_request } from "node:http";
 import path from "node:path";
+import { createInterface } from "node:readline";
 import { pipeline } from "node:stream";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
@@ -386,26 +387,26 @@ process.on("exit", () => {
   }
 });
 
-/// The processes that process `pid` has started, by their ids.
-function children_of(pid) {
-  try {
-    return readdirSync(`/proc/${pid}/task`).flatMap((task) =>
-      readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean));
-  } catch {
-    return [];  // gone, or this kernel does not say
-  }
-}
-
 /// What MiniBrowser says when the inspector server through which WebKitWebDriver drives it did
 /// not start: the driver, which chose its port, would wait for it for ever.
-const inspector_not_started = /Failed to start remote inspector server[^\n]*/;
+const inspector_not_started = /Failed to start remote inspector server.*/;
+/// What the shell that starts the browser for the driver says once the browser has exited, with
+/// its status: the driver waits for ever for a browser that has gone.
+const browser_exit = "tarvelimo: the browser exited with status";
+
+/// The browser options of WebKitWebDriver's capabilities that start `binary` in automation mode,
+/// through a shell that says when it has exited (browser_exit), on its standard error.
+function browser_options(binary) {
+  return { binary: "/bin/sh",
+    args: ["-c", `"$@"; echo "${browser_exit} $?" >&2`, "sh", binary, "--automation"] };
+}
 
 /// WebKitWebDriver and a session of it with a browser of its own (a driver of
 /// selenium-webdriver), as { driver, driver_process, exited }. What the driver and the browser
 /// say goes on to standard error. A browser that did not start fails the session at once, with
 /// its own words, where the driver would wait for it for ever: one whose inspector server did
 /// not start, and one that exited before the session began.
-async function webkit_session(binary, capabilities) {
+async function webkit_session(capabilities) {
   const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
     { stdio: ["ignore", "ignore", "pipe"], detached: true });
   webkit_groups.add(driver_process.pid);
@@ -413,19 +414,23 @@ async function webkit_session(binary, capabilities) {
     webkit_groups.delete(driver_process.pid);
     resolve();
   }));
-  let said = "";
+  const said = [];
   let not_started;
   const failed = new Promise((resolve, reject) => {
     not_started = reject;
   });
   failed.catch(() => {});
-  driver_process.stderr.on("data", (chunk) => {
-    process.stderr.write(chunk);
-    said = (said + chunk).slice(-4000);
-    const words = inspector_not_started.exec(said);
+  createInterface({ input: driver_process.stderr }).on("line", (line) => {
+    if (line.startsWith(browser_exit)) {
+      not_started(new Error(`webkit: the browser exited with status${line.slice(browser_exit
+        .length)} before its session began; it said: ${said.slice(-3).join(" | ") || "nothing"}`));
+      return;
+    }
+    process.stderr.write(`${line}\n`);
+    if (line.trim() !== "") said.push(line.trim());
+    const words = inspector_not_started.exec(line);
     if (words) not_started(new Error(`webkit: the browser did not start: ${words[0]}`));
   });
-  let watch;
   try {
     let port = null;
     for (let tries = 0; port === null; ++tries) {
@@ -435,15 +440,6 @@ async function webkit_session(binary, capabilities) {
       await sleep(25);
       port = listening_port(driver_process.pid);
     }
-    let browser_seen = false;
-    watch = setInterval(() => {
-      const running = children_of(driver_process.pid).length > 0;
-      if (browser_seen && !running) {
-        not_started(new Error("webkit: the browser exited before its session began; it said: " +
-          (said.trim().split("\n").slice(-3).join(" | ") || "nothing")));
-      }
-      browser_seen ||= running;
-    }, 100);
     const driver = await Promise.race([failed, new Builder()
       .usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build()]);
     // A script may wait, for a service worker or a run, but not for ever: a page that does not
@@ -453,8 +449,6 @@ async function webkit_session(binary, capabilities) {
   } catch (error) {
     end_group(driver_process);
     throw error;
-  } finally {
-    clearInterval(watch);
   }
 }
 
@@ -475,7 +469,7 @@ async function webkit_context(binary, { viewport = desktop_viewport, offline }) 
   const address = `127.0.0.1:${proxy.port}`;
   const capabilities = {
     browserName: "MiniBrowser",
-    "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    "webkitgtk:browserOptions": browser_options(binary),
     proxy: { proxyType: "manual", httpProxy: address, sslProxy: address, noProxy: [] },
   };
   // WebKitWebDriver chooses the browser's inspector port, free as it chooses it, and sets it in
@@ -484,7 +478,7 @@ async function webkit_context(binary, { viewport = desktop_viewport, offline }) 
   let started;
   for (let tries = 1; started === undefined; ++tries) {
     try {
-      started = await webkit_session(binary, capabilities);
+      started = await webkit_session(capabilities);
     } catch (error) {
       if (tries === 3 || !/Address already in use/.test(error.message)) {
         proxy.close();
@@ -517,10 +511,9 @@ async function webkit_context(binary, { viewport = desktop_viewport, offline }) 
       try {
         await driver.quit();
       } finally {
-        driver_process.kill();
+        end_group(driver_process);
         proxy.close();
         await exited;
-        driver_process.stderr.destroy();
       }
     },
   };
