@@ -8,8 +8,8 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  click, exit_status, keep_output, kept_output, key_229, lacks, launch_answering, open_page, phone,
-  screen, wait_for_screen, wait_until,
+  click, delay_runs, exit_status, fresh_run, kept_output, key_229, lacks, launch_answering,
+  open_page, phone, screen, wait_for_screen,
 } from "./page_driver.mjs";
 
 let browser;
@@ -53,27 +53,47 @@ test("a line break and a Backspace sent as input events alone are Enter and Back
     await context.close();
   });
 
+test("a line break of either kind that a keyboard sends as an input event alone is Enter",
+  async () => {
+    const { page, context, errors } = await open_page(browser);
+    await click(page, "#terminal");
+    for (const kind of ["insertLineBreak", "insertParagraph"]) {
+      await fresh_run(page);
+      await page.insert_text("A");
+      await input_event(page, kind);
+      await wait_for_screen(page, "Masukkan bilangan desimal      : ");
+      await page.insert_text("12");
+      await input_event(page, kind);
+      await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
+      await assert_rows(page, ["Masukkan pilihan : A", "Masukkan bilangan desimal      : 12",
+        "Hasil biner        : 1100"]);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
 /// A hundred conversions, from decimal, of 1 to 100, with the answers between them and the one
 /// that ends the program.
 const hundred_conversions = Array.from({ length: 100 },
   (_, i) => `A\n${i + 1}\n${i < 99 ? "y" : "n"}\n`).join("");
 
 // What the program reads is compared, by what it writes; the echo on the screen goes before the
-// program's output or among it as the text comes in one piece or in many, as on a terminal.
+// program's output or among it as the text comes in one piece or in many, as on a terminal. Each
+// run's output is kept from before it starts, its banner too, with the run made to start late,
+// as on a loaded machine.
 test("text committed with line breaks is the same text pasted: each break is Enter", async () => {
   const { page, context, errors } = await open_page(browser, phone);
   await click(page, "#terminal");
+  await delay_runs(page, 300);
   const outputs = [];
   const paste = (text) => page.evaluate((data) => globalThis.tarvelimo.terminal.paste(data), text);
   for (const send of [page.insert_text, paste]) {
-    await keep_output(page);
+    await fresh_run(page);
     await send(hundred_conversions);
     assert.equal(await exit_status(page), 0);
     outputs.push(await kept_output(page));
-    await page.press("Enter");
-    await wait_until(() => page.evaluate(() => !globalThis.tarvelimo.session().over), 5000,
-      "Enter to start a fresh run");
   }
+  assert.match(outputs[0], /^Program Tarvelimo\n/);
   assert.match(outputs[0], /Hasil biner        : 1100100\n/);
   assert.equal(outputs[0], outputs[1]);
   assert.deepEqual(errors, []);
@@ -106,16 +126,16 @@ async function erase_backward(page, cdp, input_type) {
 }
 
 /// Replaces `from` with `to` in the terminal's text area by an input event of `input_type`, as a
-/// keyboard's correction does.
-function replace_text(page, from, to) {
-  return page.evaluate(([old, replacement]) => {
+/// keyboard's correction does: after a beforeinput event, unless told that the browser sends none.
+function replace_text(page, from, to, { beforeinput = true } = {}) {
+  return page.evaluate(([old, replacement, before]) => {
     const textarea = document.querySelector(".xterm-helper-textarea");
     const event = (type) => new InputEvent(type, { inputType: "insertReplacementText",
       data: replacement, bubbles: true, cancelable: type === "beforeinput" });
-    textarea.dispatchEvent(event("beforeinput"));
+    if (before) textarea.dispatchEvent(event("beforeinput"));
     textarea.value = textarea.value.replace(old, replacement);
     textarea.dispatchEvent(event("input"));
-  }, [from, to]);
+  }, [from, to, beforeinput]);
 }
 
 /// Android's keyboard taking the word `typed`, the whole line, back into composition, in one
@@ -147,6 +167,13 @@ const edits = [
     await wait_for_screen(page, "Masukkan bilangan heksadesimal : ABD");
     await replace_text(page, "ABD", "AB");
   }, "AB", "171"],
+  // Some browsers send a keyboard's correction with no beforeinput event: it is taken from the
+  // text area's text as the last input event left it.
+  ["a correction with no beforeinput event, of text just typed", async (page) => {
+    await page.insert_text("1");
+    await wait_for_screen(page, "Masukkan bilangan heksadesimal : 1");
+    await replace_text(page, "1", "7", { beforeinput: false });
+  }, "7", "7"],
   ["a word erased backward, as iOS's Backspace held erases", async (page, cdp) => {
     await page.insert_text("12 3456");
     await erase_backward(page, cdp, "deleteWordBackward");
@@ -182,3 +209,20 @@ for (const [name, edit, line, decimal, needs] of edits) {
     await context.close();
   });
 }
+
+test("a correction from one character outside the BMP to another leaves the new one whole on the " +
+  "line", async () => {
+  const { page, context, errors } = await open_page(browser, phone);
+  await click(page, "#terminal");
+  const prompt = "Masukkan bilangan heksadesimal : ";
+  await page.insert_text("D\n");
+  await wait_for_screen(page, prompt);
+  // Two emoji whose first halves, as surrogate pairs, are the same.
+  await page.insert_text("\u{1F600}");
+  await wait_for_screen(page, `${prompt}\u{1F600}`);
+  await replace_text(page, "\u{1F600}", "\u{1F601}");
+  await wait_for_screen(page, `${prompt}\u{1F601}`);
+  assert.equal((await screen(page)).split("\n").at(-1), `${prompt}\u{1F601}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -403,3 +403,26 @@ test("Escape, which is said, and then Tab leave the terminal while the program r
   await wait_for_screen(page, "Masukkan bilangan desimal      : ");
   await context.close();
 });
+
+test("once Escape and Tab have left the terminal and a click has brought the keys back, Tab is " +
+  "the terminal's again until the next Escape", async () => {
+  const { page, context } = await open_page(browser);
+  // Something to take the focus after the terminal, which else leaves the document (in Firefox
+  // for the browser's own bar, from which a click does not bring back the document's focus).
+  await page.evaluate(() => {
+    const after = document.createElement("button");
+    after.id = "after";
+    after.textContent = "after";
+    document.body.append(after);
+  });
+  await page.press("Escape");
+  await page.press("Tab");
+  assert.equal(await focused(page), "after");
+  await click(page, "#terminal");
+  assert.equal(await focused(page), "xterm-helper-textarea");
+  await page.press("Tab");
+  assert.equal(await focused(page), "xterm-helper-textarea");
+  await page.press("A");
+  await wait_for_screen(page, "Masukkan pilihan : A");
+  await context.close();
+});

@@ -16,6 +16,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, readlinkSync } from "node:fs";
 import { createServer, request as http_request } from "node:http";
 import path from "node:path";
+import { createInterface } from "node:readline";
 import { pipeline } from "node:stream";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
@@ -386,44 +387,106 @@ process.on("exit", () => {
   }
 });
 
-async function webkit_context(binary, { viewport = desktop_viewport, offline }) {
-  if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
+/// What MiniBrowser says when the inspector server through which WebKitWebDriver drives it did
+/// not start: the driver, which chose its port, would wait for it for ever.
+const inspector_not_started = /Failed to start remote inspector server.*/;
+/// What the shell that starts the browser for the driver says once the browser has exited, with
+/// its status: the driver waits for ever for a browser that has gone.
+const browser_exit = "tarvelimo: the browser exited with status";
+
+/// The browser options of WebKitWebDriver's capabilities that start `binary` in automation mode,
+/// through a shell that says when it has exited (browser_exit), on its standard error.
+function browser_options(binary) {
+  return { binary: "/bin/sh",
+    args: ["-c", `"$@"; echo "${browser_exit} $?" >&2`, "sh", binary, "--automation"] };
+}
+
+/// WebKitWebDriver and a session of it with a browser of its own (a driver of
+/// selenium-webdriver), as { driver, driver_process, exited }. What the driver and the browser
+/// say goes on to standard error. A browser that did not start fails the session at once, with
+/// its own words, where the driver would wait for it for ever: one whose inspector server did
+/// not start, and one that exited before the session began.
+async function webkit_session(capabilities) {
   const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
-    { stdio: ["ignore", "ignore", "inherit"], detached: true });
+    { stdio: ["ignore", "ignore", "pipe"], detached: true });
   webkit_groups.add(driver_process.pid);
   const exited = new Promise((resolve) => driver_process.once("exit", () => {
     webkit_groups.delete(driver_process.pid);
     resolve();
   }));
-  let port = null;
-  for (let tries = 0; port === null; ++tries) {
-    if (driver_process.exitCode !== null || tries === 200) {
-      driver_process.kill();
-      throw new Error("webkit: WebKitWebDriver did not start listening");
+  const said = [];
+  let not_started;
+  const failed = new Promise((resolve, reject) => {
+    not_started = reject;
+  });
+  failed.catch(() => {});
+  createInterface({ input: driver_process.stderr }).on("line", (line) => {
+    if (line.startsWith(browser_exit)) {
+      not_started(new Error(`webkit: the browser exited with status${line.slice(browser_exit
+        .length)} before its session began; it said: ${said.slice(-3).join(" | ") || "nothing"}`));
+      return;
     }
-    await sleep(25);
-    port = listening_port(driver_process.pid);
+    process.stderr.write(`${line}\n`);
+    if (line.trim() !== "") said.push(line.trim());
+    const words = inspector_not_started.exec(line);
+    if (words) not_started(new Error(`webkit: the browser did not start: ${words[0]}`));
+  });
+  try {
+    let port = null;
+    for (let tries = 0; port === null; ++tries) {
+      if (driver_process.exitCode !== null || tries === 200) {
+        throw new Error("webkit: WebKitWebDriver did not start listening");
+      }
+      await sleep(25);
+      port = listening_port(driver_process.pid);
+    }
+    const driver = await Promise.race([failed, new Builder()
+      .usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build()]);
+    // A script may wait, for a service worker or a run, but not for ever: a page that does not
+    // answer fails in a minute.
+    await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
+    return { driver, driver_process, exited };
+  } catch (error) {
+    end_group(driver_process);
+    throw error;
   }
+}
+
+/// Ends the driver `driver_process` and every process that it started.
+function end_group(driver_process) {
+  try {
+    process.kill(-driver_process.pid, "SIGKILL");
+  } catch {
+    // gone already
+  }
+  driver_process.stderr.destroy();
+}
+
+async function webkit_context(binary, { viewport = desktop_viewport, offline }) {
+  if (!process.env.DISPLAY) throw new Error("webkit: MiniBrowser needs an X display (DISPLAY)");
   // Every connection, to 127.0.0.1 too, goes through the context's own proxy.
   const proxy = await network_proxy(Boolean(offline));
   const address = `127.0.0.1:${proxy.port}`;
   const capabilities = {
     browserName: "MiniBrowser",
-    "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    "webkitgtk:browserOptions": browser_options(binary),
     proxy: { proxyType: "manual", httpProxy: address, sslProxy: address, noProxy: [] },
   };
-  let driver;
-  try {
-    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities(capabilities).build();
-    // A script may wait, for a service worker or a run, but not for ever: a page that does not
-    // answer fails in a minute.
-    await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
-  } catch (error) {
-    driver_process.kill();
-    proxy.close();
-    throw error;
+  // WebKitWebDriver chooses the browser's inspector port, free as it chooses it, and sets it in
+  // the browser's environment over any other: where another process has taken the port before
+  // the browser could, a new driver chooses again, twice at most.
+  let started;
+  for (let tries = 1; started === undefined; ++tries) {
+    try {
+      started = await webkit_session(capabilities);
+    } catch (error) {
+      if (tries === 3 || !/Address already in use/.test(error.message)) {
+        proxy.close();
+        throw error;
+      }
+    }
   }
+  const { driver, driver_process, exited } = started;
   const session = { driver, current: await driver.getWindowHandle() };
   // The window that the session opens with is the first page's.
   session.spare = session.current;
@@ -448,7 +511,7 @@ async function webkit_context(binary, { viewport = desktop_viewport, offline }) 
       try {
         await driver.quit();
       } finally {
-        driver_process.kill();
+        end_group(driver_process);
         proxy.close();
         await exited;
       }
@@ -479,12 +542,17 @@ function launch_webkit(binary) {
   };
 }
 
+/// The engine's browser: the file that its variable names, else where Debian puts it.
+export function browser_path() {
+  const { variable, find } = engines[engine];
+  return process.env[variable] || find();
+}
+
 /// Starts the engine's browser: its `new_context(options)` takes a viewport ({ width, height },
 /// a desktop's by default), and mobile, pixel_ratio, touch and offline, as `phone` does.
 /// WebKit's MiniBrowser needs an X display (DISPLAY).
 export function launch() {
-  const { variable, find } = engines[engine];
-  const executable_path = process.env[variable] || find();
+  const executable_path = browser_path();
   return engine === "webkit" ? launch_webkit(executable_path) : launch_puppeteer(executable_path);
 }
 
@@ -650,6 +718,17 @@ export function keep_output(page) {
     };
     terminal.write.keeps = true;
   });
+}
+
+/// Has every run that starts in `page` from now on start `ms` milliseconds late, as on a loaded
+/// machine: the program's module function (tarvelimo_module) waits so long before it makes the
+/// run's instance, whose first write comes after.
+export function delay_runs(page, ms) {
+  return page.evaluate((delay) => {
+    const make_instance = globalThis.tarvelimo_module;
+    globalThis.tarvelimo_module = (options) =>
+      new Promise((resolve) => setTimeout(resolve, delay)).then(() => make_instance(options));
+  }, ms);
 }
 
 /// What the program has written since keep_output, as a string of bytes (one char each).

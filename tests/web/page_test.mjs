@@ -156,6 +156,7 @@ describe("starting again", () => {
   test("text pasted without a line end once the run has ended starts the next run, typed at " +
     "its first prompt", async () => {
     const { page, errors } = await open_page(browser);
+    const first_screen = await screen(page);
     await type_in(page, "D\rFF\rn\r");
     assert.equal(await exit_status(page), 0);
     // The octal result copied from the screen, and pasted by the browser's own paste.
@@ -172,6 +173,9 @@ describe("starting again", () => {
     await page.press("Control+Shift+C");
     await page.press("Control+V");
     await wait_for_screen(page, "Masukkan pilihan : 377");
+    // Typed once: the first screen (its rows without their trailing blanks), and the text after
+    // its prompt's space.
+    assert.equal(await screen(page), `${first_screen} 377`);
     assert.equal(await text_of(page, "#status"), "Program berjalan.");
     assert.equal(await shown(page, "#again"), false);
     assert.deepEqual(errors, []);
