@@ -5,10 +5,12 @@
 # its pages in an Indonesian Windows over the first, and its uninstaller by its pages; every
 # option's effect, every shortcut, every page's text, the choices kept over an upgrade, the exit
 # statuses, the corners (a long PATH, a PATH given back to the character and its type, a program
-# held open, a cancel after OK, a damaged uninstaller, a folder with spaces and an &, folders that
-# cannot be made, switches that cannot be taken), and nothing left behind. It makes its own X display (Xvfb), Wine prefix (in the build
-# folder, made afresh) and Wine server, and ends them; and, as root, small drives (tmpfs mounts
-# given drive letters), which it unmounts.
+# held open, a cancel after OK, a damaged or deleted uninstaller, a folder with spaces and an &,
+# or with % and !, an empty drive's root, drives too small, a file that cannot be written, a
+# second installer, folders that cannot be made, switches that cannot be taken, /s), and nothing
+# left behind. It makes its own X display (Xvfb), Wine prefix (in the build folder, made afresh)
+# and Wine server, and ends them; and, as root, small drives (tmpfs mounts given drive letters),
+# which it unmounts.
 # Usage: windows_package_test.sh WINDOWS_BUILD_DIR TRANSCRIPT_TEST
 set -euo pipefail
 
@@ -177,10 +179,11 @@ user_desktop="$profile/Desktop/Tarvelimo.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelimo'
 user_environment='HKCU\Environment'
 system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
-# The documented silent uninstall: it returns when the removal is done, and leaves itself.
-documented_uninstall() {  # documented_uninstall FOLDER
+# The documented silent uninstall, with /S or SWITCH: it returns when the removal is done, and
+# leaves itself.
+documented_uninstall() {  # documented_uninstall FOLDER [SWITCH]
   local status
-  status=$(status_of as_typed "\"$1\\Uninstall.exe\" /S _?=$1")
+  status=$(status_of as_typed "\"$1\\Uninstall.exe\" ${2:-/S} _?=$1")
   [ "$status" = 0 ] || fail "the silent uninstall from $1: status $status"
   [ "$(ls "$(winepath -u "$1")")" = Uninstall.exe ] && ! registered ||
     fail "the silent uninstall from $1 returned before the removal was done"
@@ -669,7 +672,12 @@ echo "  with it, unless it holds something else"
 # The documented silent uninstall, the three lines of BACA-SAYA.
 [ "$(status_of wine "$installer" /S)" = 0 ] || fail "/S: not 0"
 documented_uninstall 'C:\Program Files\Tarvelimo'
-echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete"
+# With /s, as a deployment script may type it: as silent, no page waiting for a click.
+[ "$(status_of as_typed "\"$installer_windows\" /s")" = 0 ] && [ -f "$installed/Uninstall.exe" ] &&
+  registered || fail "/s: not 0, or not installed"
+documented_uninstall 'C:\Program Files\Tarvelimo' /s
+echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete;"
+echo "  /s as /S, for the installer and the uninstaller"
 
 # An install made with "Jangan buat pintasan di menu Start" ticked, as it leaves the registry
 # and the Start menu: an upgrade makes no Start-menu shortcut either, the working's none.
