@@ -72,12 +72,12 @@ set(CPACK_TARVELIMO_STEPS_NAME ${steps_name})
 set(CPACK_TARVELIMO_PRACTICE_NAME ${practice_name})
 # The installer packs its files one by one, in the order above: CPack's own lists follow the
 # order in which the build's file system lists them, which differs between file systems (ext4,
-# tmpfs), and so would the installer's bytes.
+# tmpfs), and so would the installer's bytes. The script's for_each_file macro inserts a macro
+# of its own once for each file, by name, so that packing, setting aside, taking back and
+# deleting go through one list.
 set(CPACK_TARVELIMO_FILES "")
-set(CPACK_TARVELIMO_DELETE_FILES "")
 foreach(file IN LISTS installed_files)
-  string(APPEND CPACK_TARVELIMO_FILES "  File \"\${INST_DIR}\\${file}\"\n")
-  string(APPEND CPACK_TARVELIMO_DELETE_FILES "  Delete \"$INSTDIR\\${file}\"\n")
+  string(APPEND CPACK_TARVELIMO_FILES "  !insertmacro \${MACRO} \"${file}\"\n")
 endforeach()
 
 include(CPack)

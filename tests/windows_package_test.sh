@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The Windows download under Wine: the committed icon and pictures, the program's resources, its
 # usage text and its sessions (piped, in Wine's console, with standard input closed), the ZIP and
-# its launcher of the program with the working, and the installer: run silently with its options,
-# then by its pages in an Indonesian Windows over the first, and its uninstaller by its pages; every
-# option's effect, every shortcut, every page's text, the choices kept over an upgrade, the exit
-# statuses, the corners (a long PATH, a PATH given back to the character and its type, a program
-# held open, a cancel after OK, a damaged uninstaller, a folder with spaces and an &, folders that
-# cannot be made, switches that cannot be taken), and nothing left behind. It makes its own X
-# display (Xvfb), Wine prefix (in the build folder, made afresh) and Wine server, and ends them.
+# its launchers of the program with the working and of the practice, and the installer: run
+# silently with its options, then by its pages in an Indonesian Windows over the first, and its
+# uninstaller by its pages; every option's effect, every shortcut, every page's text, the choices
+# kept over an upgrade, the exit statuses, the corners (a long PATH, a PATH given back to the
+# character and its type, a program held open, a cancel after OK, a damaged or deleted
+# uninstaller, a folder with spaces and an &, or with % and !, an empty drive's root, drives too
+# small, a file that cannot be written, a second installer, folders that cannot be made, switches
+# that cannot be taken, /s), and nothing left behind. It makes its own X display (Xvfb), Wine
+# prefix (in the build folder, made afresh) and Wine server, and ends them; and, as root, small
+# drives (tmpfs mounts given drive letters), which it unmounts.
 # Usage: windows_package_test.sh WINDOWS_BUILD_DIR TRANSCRIPT_TEST
 set -euo pipefail
 
@@ -26,6 +29,9 @@ cleanup() {
   wineserver --kill 2>/dev/null || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
+  for drive in "$work"/drives/*; do
+    ! mountpoint -q "$drive" || umount -l "$drive" || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -63,6 +69,22 @@ wineserver --persistent
 # Wine's menu builder would copy the installer's shortcuts into the desktop's own menus; the
 # prefix's own shortcuts are what the tests read.
 wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null
+# Drives of the prefix's own: E: is empty, H: has room, F: (1,000 KB) has room for the program
+# and its texts but not for the uninstaller too, and G: (400 KB) not even for the program. As
+# root they are tmpfs mounts of those sizes; else F: and G: are not made, and the cases that
+# need them are left out.
+small_drives=0
+[ "$(id -u)" != 0 ] || small_drives=1
+for drive in e:4m f:1000k g:400k h:4m; do
+  mkdir -p "$work/drives/${drive%:*}"
+  if [ $small_drives = 1 ]; then
+    mount -t tmpfs -o "size=${drive#*:}" tmpfs "$work/drives/${drive%:*}"
+  elif [ "${drive%:*}" = f ] || [ "${drive%:*}" = g ]; then
+    continue
+  fi
+  ln -sfn "$work/drives/${drive%:*}" "$WINEPREFIX/dosdevices/${drive%:*}:"
+done
+[ $small_drives = 1 ] || echo "not root: the cases of drives too small for Tarvelimo are left out"
 
 # The Wine wrapper: a command without spaces that runs the Windows program PROGRAM, for the
 # tests that take a program's command in words.
@@ -78,10 +100,11 @@ transcripts() {  # transcripts WHAT PROGRAM
   echo "$1: the transcripts match"
 }
 # Runs COMMAND_LINE as typed in a Command Prompt, its words as they are (wine would quote a
-# word with spaces), waits for it, and returns its exit status.
+# word with spaces), waits for it, and returns its exit status; 124 if it has not returned in two
+# minutes (a window that waits for a click no one gives).
 as_typed() {  # as_typed COMMAND_LINE
   printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$1" > "$work/typed.bat"
-  wine cmd /c "$(winepath -w "$work/typed.bat")"
+  timeout 120 wine cmd /c "$(winepath -w "$work/typed.bat")"
 }
 
 "$here/windows_resources.py" "$build/tarvelimo.exe" "$version"
@@ -144,6 +167,14 @@ status=0
 wine "$launcher" <&- >/dev/null 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the ZIP's launcher with standard input closed: status $status, not 1"
 echo "the ZIP's launcher, from a folder of spaces, é, & and brackets: the working, and the status"
+# From a folder with a !, in a Command Prompt with delayed expansion on (cmd /v:on, as the
+# registry's DelayedExpansion value also sets it on Windows; Wine's cmd reads only the switch).
+cp -r "$folder" "$work/Hore! Tugas Ani"
+as_typed "cmd /v:on /c \"$(winepath -w "$work/Hore! Tugas Ani/$steps_name.cmd")\"" <<< "$session" \
+  > "$work/launcher-output" 2>"$work/errors" || fail "the ZIP's launcher under cmd /v:on: status $?"
+cmp "$work/program-output" "$work/launcher-output" ||
+  fail "the ZIP's launcher from a folder with a !, under cmd /v:on: $(cat "$work/errors")"
+echo "the ZIP's launcher from a folder with a !, delayed expansion on: the working, as the program's"
 # The practice's launcher: a set of a code at random, the set that tarvelimo.exe gives for the
 # code that it shows.
 session=$'A\n1\n2\n1\n2\n3\n4\n5\nn'
@@ -163,7 +194,8 @@ cmake --build "$build" --target window_text >/dev/null
 window_text="$build/window_text.exe"
 drive_c="$WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/Tarvelimo"
-program='C:\Program Files\Tarvelimo\tarvelimo.exe'
+default_folder='C:\Program Files\Tarvelimo'
+program="$default_folder\tarvelimo.exe"
 all_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvelimo"
 all_desktop="$drive_c/users/Public/Desktop/Tarvelimo.lnk"
 profile="$drive_c/users/$(id -un)"
@@ -173,10 +205,11 @@ user_desktop="$profile/Desktop/Tarvelimo.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelimo'
 user_environment='HKCU\Environment'
 system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
-# The documented silent uninstall: it returns when the removal is done, and leaves itself.
-documented_uninstall() {  # documented_uninstall FOLDER
+# The documented silent uninstall, with /S or SWITCH: it returns when the removal is done, and
+# leaves itself.
+documented_uninstall() {  # documented_uninstall FOLDER [SWITCH]
   local status
-  status=$(status_of as_typed "\"$1\\Uninstall.exe\" /S _?=$1")
+  status=$(status_of as_typed "\"$1\\Uninstall.exe\" ${2:-/S} _?=$1")
   [ "$status" = 0 ] || fail "the silent uninstall from $1: status $status"
   [ "$(ls "$(winepath -u "$1")")" = Uninstall.exe ] && ! registered ||
     fail "the silent uninstall from $1 returned before the removal was done"
@@ -334,36 +367,70 @@ pages_until_install() {  # pages_until_install [OPTION]
   click "Pasang"
 }
 # What is on the prefix's drive C: and in its Program Files, and whether Tarvelimo is registered.
-drive_c_state() { ls "$drive_c" "$drive_c/Program Files"; registered && echo registered || true; }
 status_of() { local status=0; "$@" >/dev/null 2>&1 || status=$?; echo "$status"; }
 
 traces > "$work/traces-before"
 ! found_by_command_prompt || fail "a Command Prompt finds tarvelimo before it is installed"
 
+# What an install may change: drive C:'s and Program Files' folders, both PATHs, the uninstall
+# key, Tarvelimo's files on C: (and what is in them), the shortcuts among them, and the drives,
+# in one order whatever the locale.
+state() {
+  LC_ALL=C ls "$drive_c" "$drive_c/Program Files"
+  echo "the user's PATH: $(path_of "$user_environment")"
+  echo "the PATH of all users: $(path_of "$system_environment")"
+  wine reg query "$uninstall_key" /reg:64 2>/dev/null | tr -d '\r' || true
+  (cd "$drive_c" && find . -ipath '*tarvelimo*' -type f -print0 | LC_ALL=C sort -z | xargs -0r md5sum)
+  (cd "$work/drives" && find . | LC_ALL=C sort)
+}
+# Runs the installer as typed in a Command Prompt with each line's switches, read from standard
+# input after the status that it must end with; each must leave the state as it was. The lines
+# on drives F: and G: are left out where those are not made.
+refused() {
+  local expected switches status
+  state > "$work/state-before"
+  while read -r expected switches; do
+    case $switches in *[FG]:\\*) [ $small_drives = 1 ] || continue ;; esac
+    status=$(status_of as_typed "\"$installer_windows\" $switches")
+    state > "$work/state-after"
+    [ "$status" = "$expected" ] && cmp -s "$work/state-before" "$work/state-after" ||
+      fail "$switches: status $status, not $expected; $(diff "$work/state-before" "$work/state-after")"
+  done
+}
+# A folder named as a file that the installer writes, in the folder to install into: the file
+# cannot be written, and what was written is taken away again.
+mkdir -p "$work/drives/h/Baru/LICENSE.txt" "$work/drives/h/Lama/Uninstall.exe"
+
 # A switch that the installer cannot take stops it with status 2, and a /D= folder that cannot be
 # made with status 4, before it installs anything anywhere: NSIS would take a switch after /D=
 # into the folder's name, install into its default folder instead of one it cannot make, and
 # drop the characters that no name can hold. As typed in a Command Prompt, ^ escaping cmd's <.
-drive_c_state > "$work/drive-before"
-while read -r expected switches; do
-  status=$(status_of as_typed "\"$installer_windows\" /S $switches")
-  drive_c_state > "$work/drive-after"
-  [ "$status" = "$expected" ] && cmp -s "$work/drive-before" "$work/drive-after" ||
-    fail "$switches: status $status, not $expected; $(diff "$work/drive-before" "$work/drive-after")"
-done <<'EOF'
-4 /PATH=user /D=Q:\Tarvelimo
-4 /PATH=user /D=C:\windows\win.ini\Tarvelimo
-2 /D=C:\Alat /PATH=user
-2 /D=C:\Alat /DESKTOP
-2 /FOO
-2 /DESKTOP=0
-2 /PATH=everyone
-2 /D=C:\a^<b
-2 /D=C:\
-2 "/D=C:\Alat Saya"
-2 /D="C:\Alat Saya"
+# /s is /S, and a switch refused under it is refused without a window. A drive without room for
+# the program and its uninstaller (F:, G:), and a file that cannot be written (H:), stop it with
+# 3, nothing changed.
+refused <<'EOF'
+4 /S /PATH=user /D=Q:\Tarvelimo
+4 /S /PATH=user /D=C:\windows\win.ini\Tarvelimo
+2 /S /D=C:\Alat /PATH=user
+2 /S /D=C:\Alat /DESKTOP
+2 /S /FOO
+2 /S /DESKTOP=0
+2 /S /PATH=everyone
+2 /S /D=C:\a^<b
+2 /S /D=C:\
+2 /S "/D=C:\Alat Saya"
+2 /S /D="C:\Alat Saya"
+2 /s /FOO
+2 /FOO /s
+2 /s /PATH=everyone
+4 /s /D=Q:\Tarvelimo
+3 /S /PATH=user /D=F:\Tarvelimo
+3 /S /PATH=all /D=G:\Tarvelimo
+3 /S /PATH=user /D=H:\Baru
+3 /S /PATH=user /D=H:\Lama
 EOF
-echo "switches it cannot take: status 2; a folder that cannot be made: status 4; nothing installed"
+echo "switches it cannot take: status 2; a folder that cannot be made: status 4; no room or a file"
+echo "  that cannot be written: status 3; nothing changed, /s as /S, and no window"
 # By the pages, in an English Windows: the folder page says that the folder cannot be made, and
 # stays.
 wine "$installer" '/D=Q:\Tarvelimo' &
@@ -379,8 +446,8 @@ click Cancel
 click Yes
 status=0
 wait $installer_run || status=$?
-drive_c_state > "$work/drive-after"
-[ "$status" = 1 ] && cmp -s "$work/drive-before" "$work/drive-after" ||
+state > "$work/state-after"
+[ "$status" = 1 ] && cmp -s "$work/state-before" "$work/state-after" ||
   fail "a folder that cannot be made, by the pages: status $status, or something installed"
 echo "a folder that cannot be made, by the pages: said so on Next, and the folder page stays"
 
@@ -393,6 +460,18 @@ start_menu_in "$user_menu" "Read me" "Uninstall Tarvelimo" \
 found_by_command_prompt || fail "a new Command Prompt does not find tarvelimo"
 "$here/windows_resources.py" --uninstaller "$installed/Uninstall.exe" "$version"
 echo "the silent installer: the program, this user's shortcuts and PATH, found by a Command Prompt"
+# Over an install, moved to a drive without room or to a folder where a file cannot be written:
+# status 3, and the install where it was, whole.
+refused <<'EOF'
+3 /S /D=F:\Tarvelimo
+3 /S /D=G:\Tarvelimo
+3 /S /PATH=all /D=H:\Baru
+3 /S /D=H:\Lama
+2 /s /FOO
+EOF
+installed_for user "after the installs that could not be made"
+echo "over an install, a drive without room or a file that cannot be written: status 3, the"
+echo "  install whole where it was"
 transcripts "the installed program" "$program"
 
 # An upgrade while the installed program runs: nothing is replaced or taken away, silently
@@ -442,9 +521,15 @@ holder=
 wait $held || true
 echo "an upgrade or an uninstall while the program runs: status 3, the installed Tarvelimo whole"
 
-# OK in the "sudah terpasang" box, then Batal: the installed Tarvelimo stays as it was.
+# OK in the "sudah terpasang" box, then Batal: the installed Tarvelimo stays as it was. Meanwhile,
+# another installer, with other choices, stops at once with status 7, nothing changed.
+state > "$work/state-before"
 export LANG=id_ID.UTF-8
 pages_over_installed
+status=$(status_of wine "$installer" /S /PATH=all)
+state > "$work/state-after"
+[ "$status" = 7 ] && cmp -s "$work/state-before" "$work/state-after" ||
+  fail "a second installer: status $status, not 7; $(diff "$work/state-before" "$work/state-after")"
 click "Batal"
 click "Yes"
 status=0
@@ -452,7 +537,8 @@ wait $installer_run || status=$?
 unset LANG
 [ "$status" = 1 ] || fail "Batal after OK: status $status, not 1"
 installed_for user "after Batal"
-echo "Batal after OK in the \"sudah terpasang\" box: status 1, the installed Tarvelimo whole"
+echo "Batal after OK in the \"sudah terpasang\" box: status 1, the installed Tarvelimo whole; a second"
+echo "  installer meanwhile: status 7, nothing changed"
 
 # By its pages, in Indonesian, over the installed one whose uninstaller is damaged (cut in half,
 # as by a copy cut off: Windows cannot start it), which it repairs: the PATH of all users, the
@@ -552,23 +638,47 @@ echo "a PATH too long to change: status 5 on install, 6 on removal, and the PATH
 
 # The user's PATH before an install with /PATH=user (its type and value, or none), and after: the
 # uninstall gives it back as it was, a final ";", an empty value and an entry for the same folder
-# that the user put there included.
-while IFS='|' read -r before after; do
+# that the user put there included; into the default folder or the one given, typed as in a
+# Command Prompt (an empty drive's root holding it; a %, & or ! in its name, which the registered
+# uninstall must not take for cmd's). With "gone", the uninstaller is deleted after the install,
+# and a plain /S installs again where it was, with the choices that the key records: one copy,
+# one PATH entry, one set of shortcuts, taken away by the uninstall.
+while IFS='|' read -r before after folder again; do
   set_path "$user_environment" "$before"
-  [ "$(status_of wine "$installer" /S /PATH=user)" = 0 ] &&
-    [ "$(typed_path_of "$user_environment")" = "$after" ] ||
-    fail "a user's PATH of \"$before\": \"$(typed_path_of "$user_environment")\" after the install"
-  silent_uninstall 'C:\Program Files\Tarvelimo'
+  typed=${folder//%/%%}
+  status=$(status_of as_typed "\"$installer_windows\" /S /PATH=user${folder:+ /D=${typed//&/^&}}")
+  folder=${folder:-$default_folder}
+  if [ "$again" = gone ]; then
+    [ "$status" = 0 ] || fail "a user's PATH of \"$before\", /D=$folder: status $status"
+    rm "$(winepath -u "$folder")/Uninstall.exe"
+    status=$(status_of wine "$installer" /S)
+  fi
+  [ "$status" = 0 ] && [ "$(typed_path_of "$user_environment")" = "$after" ] ||
+    fail "a user's PATH of \"$before\", /D=$folder: status $status, \"$(typed_path_of "$user_environment")\""
+  for file in tarvelimo.exe Uninstall.exe; do
+    [ -f "$(winepath -u "$folder")/$file" ] || fail "/D=$folder: no $file"
+  done
+  [ "$folder" = "$default_folder" ] || [ ! -e "$installed" ] ||
+    fail "/D=$folder: a copy in Program Files too"
+  strings "$user_menu/Tarvelimo.lnk" | grep -qxF "$folder\tarvelimo.exe" && [ ! -e "$all_menu" ] ||
+    fail "/D=$folder: not this user's Start-menu shortcut to the program alone"
+  silent_uninstall "$folder"
   [ "$(typed_path_of "$user_environment")" = "$before" ] ||
     fail "a user's PATH of \"$before\": \"$(typed_path_of "$user_environment")\" after the uninstall"
+  [ ! -e "$user_menu" ] && [ -z "$(ls "$work/drives/e")" ] || fail "/D=$folder: left after the uninstall"
 done <<'EOF'
 REG_SZ C:\A;C:\B;|REG_SZ C:\A;C:\B;C:\Program Files\Tarvelimo
 REG_EXPAND_SZ |REG_EXPAND_SZ C:\Program Files\Tarvelimo
 none|REG_EXPAND_SZ C:\Program Files\Tarvelimo
 REG_SZ C:\Program Files\Tarvelimo;C:\A|REG_SZ C:\Program Files\Tarvelimo;C:\A
+none|REG_EXPAND_SZ E:\Tarvelimo|E:\Tarvelimo
+REG_SZ C:\A|REG_SZ C:\A;C:\Nilai 100% & %PATH% 5%%!x!%|C:\Nilai 100% & %PATH% 5%%!x!%
+REG_SZ C:\A|REG_SZ C:\A;C:\Program Files\Tarvelimo||gone
+REG_SZ C:\A|REG_SZ C:\A;E:\Tarvelimo|E:\Tarvelimo|gone
 EOF
 set_path "$user_environment" none
-echo "the PATH given back as it was: its type, a final \";\", an empty value, the user's own entry"
+echo "the PATH given back as it was: its type, a final \";\", an empty value, the user's own entry;"
+echo "  in an empty drive's root, a folder with % & !, and over an install whose uninstaller is gone"
 echo "the registered silent uninstall: status 0 once all is removed, the uninstaller and folder too"
 
 # A folder with spaces and an &, in a folder that the install makes, given with /D= last and
@@ -592,7 +702,12 @@ echo "  with it, unless it holds something else"
 # The documented silent uninstall, the three lines of BACA-SAYA.
 [ "$(status_of wine "$installer" /S)" = 0 ] || fail "/S: not 0"
 documented_uninstall 'C:\Program Files\Tarvelimo'
-echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete"
+# With /s, as a deployment script may type it: as silent, no page waiting for a click.
+[ "$(status_of as_typed "\"$installer_windows\" /s")" = 0 ] && [ -f "$installed/Uninstall.exe" ] &&
+  registered || fail "/s: not 0, or not installed"
+documented_uninstall 'C:\Program Files\Tarvelimo' /s
+echo "the documented silent uninstall: status 0 once the removal is done, only itself left to delete;"
+echo "  /s as /S, for the installer and the uninstaller"
 
 # An install made with "Jangan buat pintasan di menu Start" ticked, as it leaves the registry
 # and the Start menu: an upgrade makes no Start-menu shortcut either, the working's none.
