@@ -11,6 +11,7 @@ import { Session, interrupted_status } from "./session.js";
 import { SpokenOutput } from "./spoken.js";
 import { remember_choice, remembered_choice } from "./stored_choice.js";
 import { console_rows, fit, fitted_width, font_family } from "./terminal_fit.js";
+import { scroll_by_touch } from "./touch_scroll.js";
 
 /// The terminal's own mode in which Backspace at the start of a wrapped row goes back to the end
 /// of the row above (DECSET 45), which the line discipline's erasing needs.
@@ -276,6 +277,7 @@ box.addEventListener("pointerdown", (event) => {
   pressed_by_touch = event.pointerType === "touch";
 }, true);
 box.addEventListener("contextmenu", long_press_to_browser, true);
+scroll_by_touch(terminal, box);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
 // copy event with it).
