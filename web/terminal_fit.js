@@ -1,7 +1,9 @@
 // The terminal's size where the page has room for it: a console's 80 columns and 24 rows where
 // they fit. Narrower, the text keeps a size that can be read on a phone and lines that do not fit
 // wrap, as on a terminal of that width; shorter, the rows are fewer, down to the menu and its
-// prompt, so that the status line and the button stay in sight.
+// prompt, so that the status line and the button stay in sight. On a touch screen (a coarse
+// pointer: a phone, a tablet) the rows fill the height, so that more of a long output, as the
+// working is, is in sight: the program does not depend on the count of rows.
 
 const widest_columns = 80;
 export const console_rows = 24;
@@ -46,8 +48,8 @@ export function fitted_width(box) {
 
 /// Fits `terminal`, open in `box`, to the window: its font and columns to the width
 /// (fitted_width), its rows those that leave the status line and the button above the window's
-/// bottom edge, 24 at most. What already fits is left alone, so that a fit that changes nothing
-/// costs no drawing.
+/// bottom edge, 24 at most but on a touch screen. What already fits is left alone, so that a fit
+/// that changes nothing costs no drawing.
 export function fit(terminal, box) {
   const { fontSize, cols } = fitted_width(box);
   if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
@@ -57,6 +59,7 @@ export function fit(terminal, box) {
   // Below the rows: the box's padding, the bar and the page's margin under it.
   const below = document.querySelector("main").getBoundingClientRect().bottom - screen.bottom;
   const room = window.innerHeight - (screen.top + window.scrollY) - below;
-  const rows = Math.max(fewest_rows, Math.min(console_rows, Math.floor(room / row_height)));
+  const most = matchMedia("(pointer: coarse)").matches ? Infinity : console_rows;
+  const rows = Math.max(fewest_rows, Math.min(most, Math.floor(room / row_height)));
   if (terminal.rows !== rows) terminal.resize(cols, rows);
 }
