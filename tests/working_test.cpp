@@ -1,8 +1,10 @@
 // The working that --langkah writes, read back from the built program's output and checked by
 // the rules of arithmetic, not by writing it again: every division holds and goes down to a
-// quotient of 0, every sum adds up, every group of binary digits is the digit under it, every
-// line fits a phone's 46 columns, and every working arrives at the result line above it. And the
-// option adds the working and changes nothing else.
+// quotient of 0 in exact columns, every sum adds up and breaks a line only where its next term
+// would not fit, a letter digit is written as it stands before its value, every group of binary
+// digits is whole and is the digit under it, zeros typed in front are counted, every line fits a
+// phone's 46 columns, and every working ends with the typed number equal to the result line
+// above it, with their bases. And the option adds the working and changes nothing else.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,10 @@ namespace {
 
 constexpr std::size_t phone_columns = 46;
 constexpr std::uint64_t largest_value = std::numeric_limits<std::int32_t>::max();
-constexpr char digit_symbols[] = "0123456789ABCDEF";
+
+/// The digit of `value` in any of the four bases, or '?' where no one digit writes it, as a
+/// working that has gone wrong may ask for.
+char digit_symbol(std::uint64_t value) { return value < 16 ? "0123456789ABCDEF"[value] : '?'; }
 
 /// The binary digits to one digit of `base`: 3 for octal, 4 for hexadecimal.
 std::size_t bits_of(int base) { return base == 8 ? 3 : 4; }
@@ -79,48 +84,54 @@ class Reader {
   std::size_t next_ = 0;
 };
 
-/// Repeated division of `value` by `to`, down to a quotient of 0, the remainders read upwards.
-void check_division(Reader& working, std::uint64_t value, int to) {
-  const std::regex division(R"( *(\d+) : (\d+) = +(\d+) sisa (\d+)(?: \(([0-9A-F])\))?)");
+/// Repeated division of `value` by `to`, down to a quotient of 0, each dividend and each quotient
+/// at the right of a column as wide as its first; the remainders, read upwards, are returned.
+std::string check_division(Reader& working, std::uint64_t value, int to) {
+  const std::regex division(R"(( *)(\d+) : (\d+) = ( *)(\d+) sisa (\d+)(?: \(([0-9A-F])\))?)");
+  const std::size_t dividend_width = in_base(value, 10).size();
+  const std::size_t quotient_width = in_base(value / static_cast<std::uint64_t>(to), 10).size();
   std::uint64_t dividend = value;
   std::string digits;
-  std::size_t colon = std::string::npos;
-  std::size_t remainder_column = std::string::npos;
   for (;;) {
     const std::string line = working.take();
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, division)) << line;
-    const std::uint64_t quotient = number(match[3]);
-    const std::uint64_t remainder = number(match[4]);
-    EXPECT_EQ(number(match[1]), dividend) << line;
-    EXPECT_EQ(number(match[2]), static_cast<std::uint64_t>(to)) << line;
+    EXPECT_TRUE(std::regex_match(line, match, division)) << line;
+    if (match.empty()) return digits;
+    const std::uint64_t quotient = number(match[5]);
+    const std::uint64_t remainder = number(match[6]);
+    EXPECT_EQ(number(match[2]), dividend) << line;
+    EXPECT_EQ(number(match[3]), static_cast<std::uint64_t>(to)) << line;
     EXPECT_EQ(quotient * static_cast<std::uint64_t>(to) + remainder, dividend) << line;
     EXPECT_LT(remainder, static_cast<std::uint64_t>(to)) << line;
     // A remainder of 10 to 15 is also shown as its digit, and only such a remainder.
-    EXPECT_EQ(match[5].matched, remainder >= 10) << line;
-    if (match[5].matched) {
-      EXPECT_EQ(match[5].str()[0], digit_symbols[remainder]) << line;
+    EXPECT_EQ(match[7].matched, remainder >= 10) << line;
+    if (match[7].matched) {
+      EXPECT_EQ(match[7].str()[0], digit_symbol(remainder)) << line;
     }
-    // Ones under ones: the dividends end in one column, and so do the quotients.
-    if (colon == std::string::npos) colon = line.find(" : ");
-    if (remainder_column == std::string::npos) remainder_column = line.find(" sisa ");
-    EXPECT_EQ(line.find(" : "), colon) << line;
-    EXPECT_EQ(line.find(" sisa "), remainder_column) << line;
-    digits.insert(digits.begin(), digit_symbols[remainder]);
+    // Ones under ones, and no column wider than its widest number.
+    EXPECT_EQ(match[1].length() + match[2].length(), dividend_width) << line;
+    EXPECT_EQ(match[4].length() + match[5].length(), quotient_width) << line;
+    digits.insert(digits.begin(), digit_symbol(remainder));
     dividend = quotient;
     if (quotient == 0) break;
   }
   working.expect("Sisa dibaca dari bawah ke atas.");
-  working.expect("Jadi hasilnya: " + digits);
-  EXPECT_EQ(digits, in_base(value, to));
+  return digits;
 }
 
 /// Reads a sum that goes on over lines, the first beginning "= " and the rest "+ "; its terms.
+/// A line is broken only where its next term would not fit on it.
 std::vector<std::string> read_sum(Reader& working) {
   std::string line = working.take();
   EXPECT_EQ(line.substr(0, 2), "= ") << line;
   std::string sum = line.substr(2);
-  while (!working.done() && working.peek().substr(0, 2) == "+ ") sum += " " + working.take();
+  while (!working.done() && working.peek().substr(0, 2) == "+ ") {
+    const std::string next = working.take();
+    const std::size_t next_term = std::min(next.find(" + ", 2), next.size()) - 2;
+    EXPECT_GT(line.size() + 3 + next_term, phone_columns) << line << "\n" << next;
+    sum += " " + next;
+    line = next;
+  }
   std::vector<std::string> terms;
   for (std::size_t start = 0;;) {
     const std::size_t plus = sum.find(" + ", start);
@@ -130,19 +141,38 @@ std::vector<std::string> read_sum(Reader& working) {
   }
 }
 
-/// The digits of `value` in `from`, each times `from` to the power of its place, then the value
-/// of each term, then their sum.
-void check_sum(Reader& working, std::uint64_t value, int from) {
+/// The digits of `value` in `from`, each times `from` to the power of its place: first with the
+/// digits as they stand where one is a letter, then with their values; then the value of each
+/// term, then their total, which is returned.
+std::string check_sum(Reader& working, std::uint64_t value, int from) {
   const std::string digits = working.take();
   EXPECT_EQ(digits, in_base(value, from));
+  const bool has_letter = digits.find_first_of("ABCDEF") != std::string::npos;
+
+  if (has_letter) {
+    const std::vector<std::string> as_typed = read_sum(working);
+    EXPECT_EQ(as_typed.size(), digits.size());
+    const std::regex term_form(R"(([0-9A-F])x(\d+)\^(\d+))");
+    for (std::size_t j = 0; j < as_typed.size() && j < digits.size(); ++j) {
+      std::smatch match;
+      EXPECT_TRUE(std::regex_match(as_typed[j], match, term_form)) << as_typed[j];
+      if (match.empty()) continue;
+      EXPECT_EQ(match[1].str(), digits.substr(j, 1)) << as_typed[j];
+      EXPECT_EQ(number(match[2]), static_cast<std::uint64_t>(from)) << as_typed[j];
+      EXPECT_EQ(number(match[3]), digits.size() - 1 - j) << as_typed[j];
+    }
+  }
 
   const std::vector<std::string> terms = read_sum(working);
-  ASSERT_EQ(terms.size(), digits.size());
+  EXPECT_EQ(terms.size(), digits.size());
+  if (terms.size() != digits.size()) return "";
   const std::regex term_form(R"((\d+)x(\d+)\^(\d+))");
   std::vector<std::uint64_t> expected_products;
   for (std::size_t j = 0; j < terms.size(); ++j) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(terms[j], match, term_form)) << terms[j];
+    EXPECT_TRUE(std::regex_match(terms[j], match, term_form)) << terms[j];
+    if (match.empty()) return "";
+    // A letter's value is the letter's place among the digit symbols.
     const std::uint64_t digit = number(match[1]);
     const std::uint64_t place = number(match[3]);
     EXPECT_EQ(digit, number(digits.substr(j, 1), from)) << terms[j];
@@ -155,35 +185,31 @@ void check_sum(Reader& working, std::uint64_t value, int from) {
 
   std::uint64_t total = 0;
   const std::vector<std::string> products = read_sum(working);
-  ASSERT_EQ(products.size(), expected_products.size());
-  for (std::size_t j = 0; j < products.size(); ++j) {
+  EXPECT_EQ(products.size(), expected_products.size());
+  for (std::size_t j = 0; j < products.size() && j < expected_products.size(); ++j) {
     EXPECT_EQ(number(products[j]), expected_products[j]) << products[j];
     total += number(products[j]);
   }
   EXPECT_EQ(total, value);
   // One term is the value already; more are added up.
-  if (terms.size() > 1) working.expect("= " + std::to_string(value));
+  if (terms.size() > 1) working.expect("= " + std::to_string(total));
+  return std::to_string(total);
 }
 
-/// A row of binary digits in groups of `size` (the leftmost may be short unless `whole_groups`),
-/// and the row of the digits they make, each ending in the column where its group ends. The
-/// digits, read left to right.
+/// A row of binary digits in groups of `size`, and the row of the digits they make, each ending
+/// in the column where its group ends. The digits, read left to right.
 std::string check_groups(const std::string& bits_row, const std::string& digit_row,
-                         std::size_t size, bool whole_groups) {
+                         std::size_t size) {
   const std::vector<Piece> groups = pieces_of(bits_row);
   const std::vector<Piece> digits = pieces_of(digit_row);
   EXPECT_EQ(digits.size(), groups.size()) << bits_row << "\n" << digit_row;
   std::string read;
   for (std::size_t i = 0; i < groups.size() && i < digits.size(); ++i) {
     const std::string& group = groups[i].text;
-    // Only the leftmost group of a grouping may be short.
-    if (whole_groups || i > 0) {
-      EXPECT_EQ(group.size(), size) << bits_row;
-    }
-    EXPECT_LE(group.size(), size) << bits_row;
+    EXPECT_EQ(group.size(), size) << bits_row;
     EXPECT_EQ(digits[i].end, groups[i].end) << bits_row << "\n" << digit_row;
     EXPECT_EQ(digits[i].text.size(), 1U) << digit_row;
-    EXPECT_EQ(digit_symbols[number(group, 2)], digits[i].text[0]) << group;
+    EXPECT_EQ(digit_symbol(number(group, 2)), digits[i].text[0]) << group;
     read += digits[i].text;
   }
   return read;
@@ -202,14 +228,15 @@ std::string check_expansion(Reader& working, std::uint64_t value, int from) {
                  std::to_string(size) + " digit biner:");
   const std::string digit_row = working.take();
   const std::string bits_row = working.take();
-  EXPECT_EQ(check_groups(bits_row, digit_row, size, true), in_base(value, from));
+  EXPECT_EQ(check_groups(bits_row, digit_row, size), in_base(value, from));
   std::string bits;
   for (const Piece& group : pieces_of(bits_row)) bits += group.text;
   if (bits.size() > 1 && bits[0] == '0') working.expect("Nol di depan dibuang.");
   return without_leading_zeros(bits);
 }
 
-/// `bits` grouped from the right into digits of `to` (8 or 16); the digits.
+/// `bits` grouped from the right into digits of `to` (8 or 16), the leftmost group filled up with
+/// zeros in front, which a line then counts; the digits.
 std::string check_grouping(Reader& working, const std::string& bits, int to) {
   const std::size_t size = bits_of(to);
   working.expect("Kelompokkan per " + std::to_string(size) + " digit dari kanan:");
@@ -217,38 +244,66 @@ std::string check_grouping(Reader& working, const std::string& bits, int to) {
   const std::string digit_row = working.take();
   std::string grouped;
   for (const Piece& group : pieces_of(bits_row)) grouped += group.text;
-  EXPECT_EQ(grouped, bits);
-  return check_groups(bits_row, digit_row, size, false);
+  const std::size_t padding = (size - bits.size() % size) % size;
+  EXPECT_EQ(grouped, std::string(padding, '0') + bits);
+  if (padding > 0) {
+    working.expect("Ditambah " + std::to_string(padding) + " nol di depan; nilainya tetap.");
+  }
+  return without_leading_zeros(check_groups(bits_row, digit_row, size));
 }
 
-/// One working, from its heading to its last line: how `value`, typed in `from`, is written in
-/// `to`.
-void check_working(const std::vector<std::string>& lines, std::uint64_t value, int from, int to) {
-  SCOPED_TRACE(std::string(texts_of(from).name) + " " + in_base(value, from) + " ke " +
-               texts_of(to).name);
+/// The working's last line, or two where one cannot hold it: the number as typed, without its
+/// zeros in front, equal to the result, each with its base.
+void check_answer(Reader& working, const std::string& typed, int from, const std::string& result,
+                  int to) {
+  const std::string left =
+      "Jadi " + without_leading_zeros(typed) + "(" + std::to_string(from) + ")";
+  const std::string right = "= " + result + "(" + std::to_string(to) + ")";
+  if (left.size() + 1 + right.size() <= phone_columns) {
+    working.expect(left + " " + right);
+  } else {
+    working.expect(left);
+    working.expect(right);
+  }
+}
+
+/// One working, from its heading to its last line: how `typed`, a number in `from`, is written in
+/// `to`, where the result line shows `result`.
+void check_working(const std::vector<std::string>& lines, const std::string& typed, int from,
+                   int to, const std::string& result) {
+  SCOPED_TRACE(std::string(texts_of(from).name) + " " + typed + " ke " + texts_of(to).name);
   for (const std::string& line : lines) EXPECT_LE(line.size(), phone_columns) << line;
+  const std::uint64_t value = number(typed, from);
 
   Reader working(lines);
   const bool through_binary = from != 10 && to != 10 && from != 2 && to != 2;
   working.expect(std::string("Langkah ") + texts_of(from).name + " ke " + texts_of(to).name +
                  (through_binary ? " (lewat biner)" : "") + ":");
+  // The zeros typed in front, and only those, are counted once, before the working.
+  const std::size_t typed_zeros = typed.size() - without_leading_zeros(typed).size();
+  if (typed_zeros > 0) {
+    working.expect("Ada " + std::to_string(typed_zeros) +
+                   " nol di depan; dibuang, nilainya tetap.");
+  }
+  std::string digits;
   if (from == 10) {
-    check_division(working, value, to);
+    digits = check_division(working, value, to);
   } else if (to == 10) {
-    check_sum(working, value, from);
+    digits = check_sum(working, value, from);
   } else {
-    std::string digits = in_base(value, 2);
+    digits = in_base(value, 2);
     if (from != 2) digits = check_expansion(working, value, from);
     EXPECT_EQ(digits, in_base(value, 2));
     if (to != 2) digits = check_grouping(working, digits, to);
-    working.expect("Jadi hasilnya: " + digits);
-    EXPECT_EQ(digits, in_base(value, to));
   }
+  EXPECT_EQ(digits, result);
+  check_answer(working, typed, from, result, to);
   EXPECT_TRUE(working.done()) << "more after the working's end: " << working.peek();
 }
 
 /// The values checked in every direction: the small ones, every change in the number of digits
-/// of every base, the largest, and others from a generator of fixed seed.
+/// of every base, the largest, one whose sum of products is exactly a line wide in binary
+/// (1011110000), and others from a generator of fixed seed.
 std::vector<std::uint64_t> values_to_check() {
   std::vector<std::uint64_t> values;
   for (std::uint64_t v = 0; v <= 300; ++v) values.push_back(v);
@@ -260,18 +315,37 @@ std::vector<std::uint64_t> values_to_check() {
     }
   }
   values.push_back(largest_value);
+  values.push_back(0b1011110000);
+  values.push_back(0);  // typed as zeros alone, the last of which is the number
   std::mt19937 generator(20261220);
   std::uniform_int_distribution<std::uint64_t> any(0, largest_value);
   for (int i = 0; i < 500; ++i) values.push_back(any(generator));
   return values;
 }
 
+/// How the `i`th value is typed in `base`: every fifth, and a 0 but the first, with one to three
+/// zeros in front.
+std::string typed_form(std::uint64_t value, int base, std::size_t i) {
+  const std::size_t zeros = i % 5 == 4 || (value == 0 && i > 0) ? i / 5 % 3 + 1 : 0;
+  return std::string(zeros, '0') + in_base(value, base);
+}
+
+/// The digits of the result line for `base` in `results`.
+std::string result_of(const std::string& results, int base) {
+  const std::string label = label_of(base);
+  const std::size_t at = results.find(label);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + label.size();
+  return results.substr(from, results.find('\n', from) - from);
+}
+
 TEST(Working, EveryStepHoldsInEveryDirection) {
   const std::vector<std::uint64_t> values = values_to_check();
   for (const Direction& direction : directions) {
     std::string input;
-    for (const std::uint64_t value : values) {
-      input += std::string(1, direction.choice) + "\n" + in_base(value, direction.base) + "\ny\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      input += std::string(1, direction.choice) + "\n" + typed_form(values[i], direction.base, i) +
+               "\ny\n";
     }
     const ProgramRun run = run_program({TARVELIMO_PROGRAM, "--langkah"}, input + "n\n");
     ASSERT_EQ(run.status, 0);
@@ -280,7 +354,8 @@ TEST(Working, EveryStepHoldsInEveryDirection) {
     // for each result an empty line and its working, then the loop's own empty line.
     const std::string question = "Ingin coba lagi (Y/N) ? ";
     std::size_t start = 0;
-    for (const std::uint64_t value : values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::uint64_t value = values[i];
       const std::size_t end = run.output.find(question, start);
       ASSERT_NE(end, std::string::npos);
       const std::string conversion = run.output.substr(start, end - start);
@@ -300,7 +375,8 @@ TEST(Working, EveryStepHoldsInEveryDirection) {
         EXPECT_EQ(lines[line++], "");
         std::vector<std::string> working;
         while (line < lines.size() && !lines[line].empty()) working.push_back(lines[line++]);
-        check_working(working, value, direction.base, target);
+        check_working(working, typed_form(value, direction.base, i), direction.base, target,
+                      result_of(conversion.substr(found), target));
       }
       EXPECT_EQ(line, lines.size());
     }

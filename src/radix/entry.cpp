@@ -62,10 +62,13 @@ void evaluate_and_convert(int base) {
     if (target != base) print_in_base(value, target);
   }
   if (!working_shown && !working_switched_on()) return;
+  // The zeros in front, but never the last digit: the zeros of "000" are two.
+  std::size_t typed_zeros = 0;
+  while (typed_zeros + 1 < stored && number_text[typed_zeros] == '0') ++typed_zeros;
   for (const int target : bases) {
     if (target == base) continue;
     write_line("");
-    write_working(value, base, target);
+    write_working(value, typed_zeros, base, target);
   }
 }
 

@@ -80,9 +80,37 @@ const BaseName& base_name(int base) {
   return base_names[0];
 }
 
-/// The last line of every working but a sum's, with the result that the result line shows.
-void write_result(Value value, int base) {
-  Line().add("Jadi hasilnya: ").add(Digits(value, base)).write();
+/// `value` in `base`, then the base in brackets, as a typed sheet writes it: "110(2)".
+void add_with_base(Line& line, Value value, int base) {
+  line.add(Digits(value, base)).add("(").add(Digits(base, 10)).add(")");
+}
+
+/// The last line of every working: the number as typed, without its zeros in front, equal to
+/// the result. Where the two do not fit on one line, the result goes on the next, after "= ".
+void write_answer(Value value, int from, int to) {
+  Line answer;
+  answer.add("Jadi ");
+  add_with_base(answer, value, from);
+  Line result;
+  result.add("= ");
+  add_with_base(result, value, to);
+  if (answer.length() + 1 + result.length() > working_width) {
+    answer.write();
+    result.write();
+    return;
+  }
+  answer.add(" ").add(result.text()).write();
+}
+
+/// The zeros typed in front of the number: counted, once, before the working starts from the
+/// number without them.
+void write_typed_zeros(std::size_t typed_zeros) {
+  if (typed_zeros == 0) return;
+  Line()
+      .add("Ada ")
+      .add(Digits(static_cast<Value>(typed_zeros), 10))
+      .add(" nol di depan; dibuang, nilainya tetap.")
+      .write();
 }
 
 /// Decimal to `to`: divide by `to` until the quotient is 0; the remainders, read from the last to
@@ -104,7 +132,6 @@ void write_division(Value value, int to) {
     dividend = quotient;
   } while (dividend > 0);
   write_line("Sisa dibaca dari bawah ke atas.");
-  write_result(value, to);
 }
 
 /// Writes a sum over as many lines as it needs: the first begins "= " and the others "+ ", and a
@@ -131,27 +158,40 @@ class SumLines {
   bool first_ = true;
 };
 
-/// `from` to decimal: each digit times `from` to the power of its place, counted from 0 at the
-/// right, then the value of each term, then their sum.
+/// The sum of each digit of `text` (in `from`) times `from` to the power of its place, counted
+/// from 0 at the right: each digit as `text` writes it, or as its value in decimal.
+void write_terms(std::string_view text, int from, bool as_typed) {
+  SumLines terms;
+  for (std::size_t j = 0; j < text.size(); ++j) {
+    const auto place = static_cast<Value>(text.size() - 1 - j);
+    Line term;
+    if (as_typed) {
+      term.add(text.substr(j, 1));
+    } else {
+      term.add(Digits(digit_value(text[j]), 10));
+    }
+    term.add("x").add(Digits(from, 10)).add("^").add(Digits(place, 10));
+    terms.add(term.text());
+  }
+  terms.write();
+}
+
+/// `from` to decimal: the sum of each digit times `from` to the power of its place, written with
+/// the digits as they stand where one is a letter and then with their values, then the value of
+/// each term, then their total.
 void write_sum(Value value, int from) {
   const Digits digits(value, from);
   write_line(digits);
   const std::string_view text = digits;
 
+  bool has_letter = false;
+  for (const char symbol : text) has_letter = has_letter || digit_value(symbol) >= 10;
+  if (has_letter) write_terms(text, from, true);
+  write_terms(text, from, false);
+
   // The place value of the leftmost digit; it is no more than the value, so it fits a Value.
   Value power = 1;
   for (std::size_t k = 1; k < text.size(); ++k) power *= from;
-
-  SumLines terms;
-  for (std::size_t j = 0; j < text.size(); ++j) {
-    const Value digit = digit_value(text[j]);
-    const auto place = static_cast<Value>(text.size() - 1 - j);
-    Line term;
-    term.add(Digits(digit, 10)).add("x").add(Digits(from, 10)).add("^").add(Digits(place, 10));
-    terms.add(term.text());
-  }
-  terms.write();
-
   SumLines products;
   for (std::size_t j = 0; j < text.size(); ++j, power /= from) {
     const Value digit = digit_value(text[j]);
@@ -192,8 +232,8 @@ void write_expansion(Value value, int from) {
   if (leading_zeros) write_line("Nol di depan dibuang.");
 }
 
-/// Binary to `to` (8 or 16): the binary digits grouped from the right, each group above the
-/// digit that it makes.
+/// Binary to `to` (8 or 16): the binary digits grouped from the right, the leftmost group filled
+/// up with zeros in front, each group above the digit that it makes.
 void write_grouping(Value value, int to) {
   const std::size_t bits = static_cast<std::size_t>(base_name(to).bits);
   Line()
@@ -204,10 +244,11 @@ void write_grouping(Value value, int to) {
 
   const Digits binary(value, 2);
   const std::string_view text = binary;
+  const std::size_t padding = (bits - text.size() % bits) % bits;
   Line groups;
   Line under;
-  // The leftmost group takes what is left over.
-  std::size_t size = text.size() % bits == 0 ? bits : text.size() % bits;
+  // The leftmost group takes what is left over, and the zeros in front that fill it.
+  std::size_t size = bits - padding;
   for (std::size_t start = 0; start < text.size(); start += size, size = bits) {
     if (start > 0) {
       groups.add(" ");
@@ -216,22 +257,30 @@ void write_grouping(Value value, int to) {
     const std::string_view group = text.substr(start, size);
     Value digit = 0;
     for (const char bit : group) digit = digit * 2 + (bit - '0');
-    groups.add(group);
-    under.add_right(Digits(digit, to), size);
+    groups.add_right(group, bits, '0');
+    under.add_right(Digits(digit, to), bits);
   }
   groups.write();
   under.write();
+  if (padding > 0) {
+    Line()
+        .add("Ditambah ")
+        .add(Digits(static_cast<Value>(padding), 10))
+        .add(" nol di depan; nilainya tetap.")
+        .write();
+  }
 }
 
 }  // namespace
 
-void write_working(Value value, int from, int to) {
+void write_working(Value value, std::size_t typed_zeros, int from, int to) {
   // Between octal and hexadecimal the working goes through binary.
   const bool through_binary = from != 2 && to != 2 && from != 10 && to != 10;
   Line heading;
   heading.add("Langkah ").add(base_name(from).name).add(" ke ").add(base_name(to).name);
   if (through_binary) heading.add(" (lewat biner)");
   heading.add(":").write();
+  write_typed_zeros(typed_zeros);
 
   if (from == 10) {
     write_division(value, to);
@@ -240,6 +289,6 @@ void write_working(Value value, int from, int to) {
   } else {
     if (from != 2) write_expansion(value, from);
     if (to != 2) write_grouping(value, to);
-    write_result(value, to);
   }
+  write_answer(value, from, to);
 }

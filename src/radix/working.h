@@ -12,8 +12,9 @@
 /// The most characters that a line of the working holds.
 inline constexpr std::size_t working_width = 46;
 
-/// Writes how `value`, typed in base `from`, is written in base `to` (two of 2, 8, 10 and 16,
-/// not the same): a heading, "Langkah desimal ke biner:", then the working, down to the result
-/// that the result line for `to` shows. Every line is ended with a line end; nothing is written
-/// once standard output has failed.
-void write_working(Value value, int from, int to);
+/// Writes how `value`, typed in base `from` with `typed_zeros` zeros in front of its digits, is
+/// written in base `to` (two of 2, 8, 10 and 16, not the same): a heading, "Langkah desimal ke
+/// biner:", a line on the typed zeros where there were any, the working, and last the answer
+/// with its bases, "Jadi 6(10) = 110(2)", whose right side is what the result line for `to`
+/// shows. Every line is ended with a line end; nothing is written once standard output has failed.
+void write_working(Value value, std::size_t typed_zeros, int from, int to);
