@@ -369,7 +369,8 @@ describe("screen readers and the working", () => {
       return document.getElementById("spoken").textContent;
     });
     const order = ["Hasil biner        : 1 1 1 1 1 0 1 0", "Langkah desimal ke biner:",
-      "250 dibagi 2 sama dengan 125 sisa 0", "Jadi 250 basis 10 sama dengan 1 1 1 1 1 0 1 0 basis 2",
+      "250 dibagi 2 sama dengan 125 sisa 0",
+      "Jadi 250 basis 10 sama dengan 1 1 1 1 1 0 1 0 basis 2",
       "Langkah desimal ke oktal:", "Jadi 250 basis 10 sama dengan 3 7 2 basis 8",
       "Langkah desimal ke heksadesimal:", "Jadi 250 basis 10 sama dengan F A basis 16"];
     const lines = said.split("\n");
