@@ -243,8 +243,10 @@ function take_input(event) {
   const replacing =
     event.inputType === "insertCompositionText" || event.inputType === "insertReplacementText";
   if (!replacing && (!phone_text || event.isComposing)) {
-    // xterm.js has sent the key's text, or sends the composition's as it ends.
-    if (!event.isComposing) textarea.value = line_being_typed(textarea.value);
+    // A key that xterm.js took, which has sent its text; or an event within a composition that
+    // is not the composition's text, which types nothing of its own.
+    const kept = line_being_typed(textarea.value);
+    if (!event.isComposing && kept !== textarea.value) textarea.value = kept;
     keyboard_edits.begin(textarea.value);
     return;
   }
