@@ -1,21 +1,104 @@
 // What screen readers are given to say for the program's output. The screen shows the output as it
 // is; speech reads a row of digits as a decimal number (Indonesian speech says 1010 as "seribu
-// sepuluh"), so a binary, octal or hexadecimal result is given to it digit by digit, "1 0 1 0".
-// A decimal result stays a number, which is how it is read.
+// sepuluh"), and speech-dispatcher drops "=", "+" and "^". So every number that is not decimal,
+// in the result lines and in the working, is given to speech digit by digit ("1 0 1 0"), a group
+// of bits as its digits and then a pause (a comma); the working's operators are given as words, as
+// a class says them ("dibagi", "sama dengan", "kali", "pangkat", "tambah"), and its marks of base
+// as "basis 2". A decimal number stays a number, which is how it is read.
+//
+// Each row is said by itself, as a screen reader re-reads any row on its own: a row is known by its
+// shape alone. The working's rows that are not decimal are the result of each step
+// ("Jadi 250(10) = 11111010(2)", its base in brackets), the groups of bits ("0001 1111"), the
+// digits written under or over them ("   1    F"), and the number that a sum of powers starts
+// from, on a row of its own ("1010", "FF").
 
 /// A result line whose digits are said one by one: its label (with the colon and the space after
 /// it) and its digits.
 const result_by_digits = /^(Hasil (?:biner|oktal|heksadesimal) *: )([0-9A-F]+)$/;
+/// Rows of the working that are not decimal, each as a whole: digits alone (a number of its own,
+/// or a row that goes on from a line of digits too long for the screen); groups of bits; one digit
+/// for each group, under or over it.
+const bare_number = /^[0-9A-F]+$/;
+const bit_groups = /^ *[01]+(?: +[01]+)+ *$/;
+const group_digits = /^ *[0-9A-F](?: +[0-9A-F])+ *$/;
+/// Within any other row: a number with its base in brackets, an operator before a number (and not
+/// the menu's "A = Desimal"), and a division's colon.
+const in_row = new RegExp([
+  /(?<number>[0-9A-F]+)\((?<base>2|8|10|16)\)/,
+  /(?<=^| )(?<equals>=)(?= +[0-9A-F]+(?:x|[^a-z]|$))/,
+  /(?<=^| )(?<plus>\+)(?= +[0-9A-F]+(?:x|[^a-z]|$))/,
+  /(?<=[0-9A-F])(?<times>x)(?=[0-9])/,
+  /(?<=[0-9])(?<power>\^)(?=[0-9])/,
+  /(?<=[0-9] )(?<divided>:)(?= [0-9])/,
+].map((part) => part.source).join("|"), "g");
+/// The words for each operator.
+const operator_words = { equals: "sama dengan", plus: "tambah", times: " kali ", power: " pangkat ",
+  divided: "dibagi" };
 
 /// A terminal's control sequence (CSI), or any other character of escape, which speech has no
 /// word for.
 const control_sequence = /\x1b\[[0-?]*[ -/]*[@-~]|[\x00-\x09\x0b-\x1f\x7f]/g;
 
-/// `row`, a row of the screen as shown, as it is to be said: a binary, octal or hexadecimal result
-/// with a space between its digits; any other row as it is.
+/// The pieces that `row` is said in: each a text and the index in `row` of the character that it
+/// stands for; a piece that copies characters of the row stands for each of them in turn.
+function said_pieces(row) {
+  const pieces = [];
+  const copy = (start, end) => {
+    if (end > start) pieces.push({ text: row.slice(start, end), at: start, copied: true });
+  };
+  const word = (text, at) => pieces.push({ text, at, copied: false });
+  /// The digits from `start` to `end`, one by one: the space before a digit stands for it.
+  const digits = (start, end) => {
+    for (let at = start; at < end; ++at) {
+      if (at > start) word(" ", at);
+      copy(at, at + 1);
+    }
+  };
+  /// The row's words (runs of what is not a space) from `start` to `end`, each by `say`, with a
+  /// pause between two, and the spaces at either end as they are.
+  const words = (start, end, say) => {
+    const found = [...row.slice(start, end).matchAll(/\S+/g)];
+    copy(start, start + found[0].index);
+    found.forEach((one, i) => {
+      if (i > 0) word(", ", start + one.index - 1);
+      say(start + one.index, start + one.index + one[0].length);
+    });
+    const last = found[found.length - 1];
+    copy(start + last.index + last[0].length, end);
+  };
+  const result = result_by_digits.exec(row);
+  if (result !== null) {
+    copy(0, result[1].length);
+    digits(result[1].length, row.length);
+  } else if (bare_number.test(row)) {
+    digits(0, row.length);
+  } else if (bit_groups.test(row)) {
+    words(0, row.length, digits);
+  } else if (group_digits.test(row)) {
+    words(0, row.length, copy);
+  } else {
+    let done = 0;
+    for (const found of row.matchAll(in_row)) {
+      copy(done, found.index);
+      const { number, base } = found.groups;
+      if (number !== undefined) {
+        if (base === "10") copy(found.index, found.index + number.length);
+        else digits(found.index, found.index + number.length);
+        word(` basis ${base}`, found.index + number.length);
+      } else {
+        const operator = Object.keys(operator_words).find((name) => found.groups[name]);
+        word(operator_words[operator], found.index);
+      }
+      done = found.index + found[0].length;
+    }
+    copy(done, row.length);
+  }
+  return pieces;
+}
+
+/// `row`, a row of the screen as shown, as it is to be said (see said_pieces).
 export function spoken_row(row) {
-  const found = result_by_digits.exec(row);
-  return found === null ? row : found[1] + [...found[2]].join(" ");
+  return said_pieces(row).map((piece) => piece.text).join("");
 }
 
 /// `output`, text that the program wrote, as it is to be said: without its control sequences and
@@ -26,14 +109,12 @@ function spoken_output(output) {
 
 /// The columns of the terminal for each character of `spoken_row(row)`, given `columns`, those of
 /// each character of `row` (xterm.js's own list, which may go on past the row's last character):
-/// a space put between two digits stands for the column of the digit after it.
+/// a character copied from the row has its own column, and a word or a space put in stands for the
+/// column of the character that it says or comes before.
 export function spoken_columns(row, columns) {
-  const found = result_by_digits.exec(row);
-  if (found === null) return columns;
-  const spoken = columns.slice(0, found[1].length);
-  for (let digit = found[1].length; digit < row.length; ++digit) {
-    if (digit > found[1].length) spoken.push(columns[digit]);
-    spoken.push(columns[digit]);
+  const spoken = [];
+  for (const { text, at, copied } of said_pieces(row)) {
+    for (let i = 0; i < text.length; ++i) spoken.push(columns[copied ? at + i : at]);
   }
   return spoken.concat(columns.slice(row.length));
 }
@@ -48,33 +129,47 @@ export function spoken_columns(row, columns) {
 export class SpokenOutput {
   /// `region`: the live region (only its textContent is used); past `most_lines` lines between
   /// two forgets (a paste of many lines), `too_much` is said in place of the rest, and nothing
-  /// more until the next forget.
-  constructor(region, too_much, most_lines = 20) {
+  /// more until the next forget but the prompt that waits: the last line, which has no line end,
+  /// as the program waits. The most is far more than the longest answer to one line of input, the
+  /// working of the largest number (some 70 lines), which is said whole.
+  constructor(region, too_much, most_lines = 200) {
     this.region = region;
     this.too_much = too_much;
     this.most_lines = most_lines;
     // The program writes UTF-8, in pieces that may end inside a character.
     this.decoder = new TextDecoder();
     this.unspoken = "";  // the output added and not yet in the region
+    this.waiting = false;  // whether speak() is queued for it
     this.lines = 0;  // the lines put in the region since the last forget
   }
 
   /// Adds `data` (the program's bytes, or a string), to be said as spoken_output says it.
   add(data) {
     const text = typeof data === "string" ? data : this.decoder.decode(data, { stream: true });
-    if (this.lines > this.most_lines) return;
-    if (this.unspoken === "") queueMicrotask(() => this.speak());
+    if (!this.waiting) queueMicrotask(() => this.speak());
+    this.waiting = true;
     this.unspoken += text;
+    // Past the most, only the last line can yet be said.
+    if (this.lines > this.most_lines) {
+      this.unspoken = this.unspoken.slice(this.unspoken.lastIndexOf("\n") + 1);
+    }
   }
 
   speak() {
+    this.waiting = false;
     const lines = spoken_output(this.unspoken).split("\n");
     this.unspoken = "";
     const room = this.most_lines - this.lines;
+    const over = this.lines > this.most_lines;
     this.lines += lines.length - 1;
-    this.region.textContent += lines.length - 1 > room
-      ? lines.slice(0, room).join("\n") + "\n" + this.too_much
-      : lines.join("\n");
+    if (this.lines <= this.most_lines) {
+      this.region.textContent += lines.join("\n");
+      return;
+    }
+    const prompt = lines[lines.length - 1];
+    let added = over ? "" : lines.slice(0, room).join("\n") + "\n" + this.too_much;
+    if (prompt !== "") added += `\n${prompt}`;
+    this.region.textContent += added;
   }
 
   /// Empties the region, before a key is said or a new session starts, so that it holds only

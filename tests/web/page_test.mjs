@@ -327,7 +327,7 @@ describe("for a screen reader", () => {
     assert.equal((await said_at_once("255\r")).split(/\n/).slice(-5).join("\n"), [binary,
       "Hasil oktal        : 3 7 7", "Hasil heksadesimal : F F", "", "Ingin coba lagi (Y/N) ? "]
       .join("\n"));
-    // Typed, as keys empty the live region, and it says no more than 20 lines between two keys.
+    // Typed, as keys empty the live region.
     for (const key of ["y", "Enter", "D", "Enter"]) await page.press(key);
     await wait_for_screen(page, "Masukkan bilangan heksadesimal : ");
     assert.match(await said_at_once("FF\r"), /^Hasil desimal {6}: 255$/m);
@@ -354,6 +354,41 @@ describe("for a screen reader", () => {
     const selected = await wait_until(() => page.evaluate(() => globalThis.tarvelimo.terminal
       .getSelection()), 5000, "the terminal to take the selection");
     assert.equal(selected, "111");
+    await context.close();
+  });
+});
+
+describe("screen readers and the working", () => {
+  test("with the working shown, the answer is said whole and in order, its numbers that are not " +
+    "decimal digit by digit and its operators as words, and then the question; the rows as said",
+  async () => {
+    const { page, context, errors } = await open_page(browser);
+    await wait_for_screen(page, "Masukkan pilihan : ");
+    await click(page, working_choice);
+    await type_in(page, "A\r");
+    await wait_for_screen(page, "Masukkan bilangan desimal      : ");
+    const said = await page.evaluate(async () => {
+      globalThis.tarvelimo.terminal.input("250\r");
+      await new Promise((resolve) => setTimeout(resolve));
+      return document.getElementById("spoken").textContent;
+    });
+    const order = ["Hasil biner        : 1 1 1 1 1 0 1 0", "Langkah desimal ke biner:",
+      "250 dibagi 2 sama dengan 125 sisa 0",
+      "Jadi 250 basis 10 sama dengan 1 1 1 1 1 0 1 0 basis 2",
+      "Langkah desimal ke oktal:", "Jadi 250 basis 10 sama dengan 3 7 2 basis 8",
+      "Langkah desimal ke heksadesimal:", "Jadi 250 basis 10 sama dengan F A basis 16"];
+    const lines = said.split("\n");
+    const found = order.map((line) => lines.indexOf(line));
+    assert.deepEqual(found, [...found].sort((a, b) => a - b), said);
+    assert.ok(found.every((at) => at >= 0), said);
+    assert.equal(lines.at(-1), "Ingin coba lagi (Y/N) ? ", said);
+    assert.doesNotMatch(said, /terlalu banyak/);
+    await wait_for_screen(page, "Jadi 250(10) = FA(16)");
+    const row = "Jadi 250 basis 10 sama dengan F A basis 16";
+    await wait_until(() => page.evaluate((wanted) => [...document
+      .querySelector(".xterm-accessibility-tree").children]
+      .some((element) => element.textContent.trimEnd() === wanted), row), 5000, `a row ${row}`);
+    assert.deepEqual(errors, []);
     await context.close();
   });
 });

@@ -6,9 +6,10 @@ Orca started, and speech written to FOLDER/spoken.txt (each text: its time, a ta
 record separator). Starts Chromium on PAGE, presses the session's keys one at a time, and checks
 what was said after each: the menu and the first prompt once before the first key, in any order
 among what the browser and Orca say as the page opens; each key once; each prompt, result and
-question once, binary, octal and hexadecimal digit by digit; the end status once; and, in browse
-mode, one row of the terminal for each Up. Nothing that the program wrote may be said where it is
-not expected, as a second time. Every wait has its time limit.
+question once, in order, binary, octal and hexadecimal digit by digit, also in the working, whose
+operators are said as words, and the question after it; the end status once; and, in browse
+mode, one row of the terminal for each Up, with no click announced. Nothing that the program wrote
+may be said where it is not expected, as a second time. Every wait has its time limit.
 Usage: screen_reader.py SESSION FOLDER PAGE
 """
 
@@ -35,9 +36,33 @@ DECIMAL_255 = ["Hasil biner : 1 1 1 1 1 1 1 1", "Hasil oktal : 3 7 7",
 HEXADECIMAL_FF = ["Hasil biner : 1 1 1 1 1 1 1 1", "Hasil oktal : 3 7 7",
                   "Hasil desimal : 255", QUESTION]
 
-# Each session's steps: an X key (xdotool's name), what Orca says for it (its echo), and the lines
-# that the program's answer to it must be said in, once each. "browse" reads the rows above the
-# focus in browse mode, one per Up: the rows as they are said, from the nearest up.
+# The answer to 250 with the working shown, as it is said: the numbers that are not decimal digit by
+# digit, the operators as words; the question after it all.
+WORKING_250 = [
+    "Hasil biner : 1 1 1 1 1 0 1 0", "Hasil oktal : 3 7 2", "Hasil heksadesimal : F A",
+    "Langkah desimal ke biner:",
+    "250 dibagi 2 sama dengan 125 sisa 0", "125 dibagi 2 sama dengan 62 sisa 1",
+    "62 dibagi 2 sama dengan 31 sisa 0", "31 dibagi 2 sama dengan 15 sisa 1",
+    "15 dibagi 2 sama dengan 7 sisa 1", "7 dibagi 2 sama dengan 3 sisa 1",
+    "3 dibagi 2 sama dengan 1 sisa 1", "1 dibagi 2 sama dengan 0 sisa 1",
+    "Sisa dibaca dari bawah ke atas.",
+    "Jadi 250 basis 10 sama dengan 1 1 1 1 1 0 1 0 basis 2",
+    "Langkah desimal ke oktal:",
+    "250 dibagi 8 sama dengan 31 sisa 2", "31 dibagi 8 sama dengan 3 sisa 7",
+    "3 dibagi 8 sama dengan 0 sisa 3",
+    "Sisa dibaca dari bawah ke atas.",
+    "Jadi 250 basis 10 sama dengan 3 7 2 basis 8",
+    "Langkah desimal ke heksadesimal:",
+    "250 dibagi 16 sama dengan 15 sisa 10 (A)", "15 dibagi 16 sama dengan 0 sisa 15 (F)",
+    "Sisa dibaca dari bawah ke atas.",
+    "Jadi 250 basis 10 sama dengan F A basis 16",
+    QUESTION,
+]
+
+# Each session's steps: an X key (xdotool's name), what Orca says for it (its echo, None where
+# that is Orca's own words, as for the choice above the terminal), and the lines that the
+# program's answer to it must be said in, once each, in that order. "browse" reads the rows above
+# the focus in browse mode, one per Up: the rows as they are said, from the nearest up.
 SESSIONS = {
     "declined": [
         ("A", "A", []),
@@ -64,13 +89,23 @@ SESSIONS = {
         ("n", "n", []),
         ("Return", "return", END),
     ],
+    # The choice switched on from the terminal by the keyboard alone: Shift+Tab, Space, Tab.
+    "working": [
+        ("shift+Tab", None, []), ("space", None, []), ("Tab", None, []),
+        ("A", "A", []),
+        ("Return", "return", ["Masukkan bilangan desimal :"]),
+        ("2", "2", []), ("5", "5", []), ("0", "0", []),
+        ("Return", "return", WORKING_250),
+        ("n", "n", []),
+        ("Return", "return", END),
+    ],
 }
 
 # Every line that the program or the page says: outside the places where it is expected, none may
 # be said.
 PROGRAM_LINES = set(MENU + [MENU_PROMPT, QUESTION, "Masukkan bilangan desimal :",
                             "Masukkan bilangan heksadesimal :"] + END + DECIMAL_255
-                   + HEXADECIMAL_FF)
+                   + HEXADECIMAL_FF + WORKING_250)
 
 
 class Failure(Exception):
@@ -118,8 +153,14 @@ def said_alone(texts, wanted):
 
 def count(texts, line):
     """How many times `line` was said, alone or among other lines in one text (Orca says what a
-    live region is given at once as one text, its lines one after the other)."""
-    return sum(f" {text} ".count(f" {line} ") for _, text in texts)
+    live region is given at once as one text, its lines one after the other, in a text for each
+    sentence, whose last full stop normal() leaves out)."""
+    said = 0
+    for _, text in texts:
+        said += f" {text} ".count(f" {line} ")
+        if line.endswith(".") and f" {text}".endswith(f" {line[:-1]}"):
+            said += 1
+    return said
 
 
 def check_once(texts, expected, where):
@@ -159,14 +200,15 @@ def run(session, folder, page):
             start = len(speech.said())
             pressed = time.time()
             key(name)
-            speech.wait(lambda: said_alone(speech.since(start), echo) >= 1 and all(
-                count(speech.since(start), line) >= 1 for line in expected), 10,
-                f"{echo!r} and then {expected} after {name}")
+            speech.wait(lambda: (echo is None or said_alone(speech.since(start), echo) >= 1)
+                        and all(count(speech.since(start), line) >= 1 for line in expected), 10,
+                        f"{echo!r} and then {expected} after {name}")
             settle(speech)
             lines = speech.since(start)
-            if said_alone(lines, echo) != 1:
+            if echo is not None and said_alone(lines, echo) != 1:
                 raise Failure(f"the key {name} said {said_alone(lines, echo)} times")
             check_once(lines, expected, f"after {name}")
+            check_order(lines, expected, f"after {name}")
             if expected:
                 answers.append(next(when for when, text in lines if expected[0] in text)
                                - pressed)
@@ -175,6 +217,18 @@ def run(session, folder, page):
     finally:
         chromium.kill()
         chromium.wait(timeout=10)
+
+
+def check_order(texts, expected, where):
+    """The lines of `expected` are said in their order: each after the one before it."""
+    said = " " + " ".join(text for _, text in texts) + " "
+    at = 0
+    for line in expected:
+        found = min(((said.find(f" {form} ", at), len(form)) for form in {line, line.rstrip(".")}
+                     if said.find(f" {form} ", at) >= 0), default=None)
+        if found is None:
+            raise Failure(f"{where}: {line!r} not said after {said[:at]!r}")
+        at = found[0] + found[1] + 1
 
 
 def settle(speech):
@@ -201,6 +255,10 @@ def browse(speech, rows):
         speech.wait(lambda: said_alone(speech.since(start), row) >= 1, 10, f"the row {row!r}")
         settle(speech)
         said = speech.since(start)
+        # A row has no click action: none is announced.
+        clickable = [text for _, text in said if "clickable" in text]
+        if clickable:
+            raise Failure(f"Up to {row!r}: said {clickable}")
         for other in PROGRAM_LINES | set(rows):
             if said_alone(said, other) != (other == row):
                 raise Failure(f"Up to {row!r}: {other!r} said {said_alone(said, other)} times")
