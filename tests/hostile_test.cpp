@@ -146,30 +146,37 @@ bool eventually(Condition ready) {
   return true;
 }
 
-TEST(Hostile, InputThatCannotBeReadIsAnErrorAfterTheOutputSoFar) {
-  const std::vector<std::string> program = {TARVELIMO_PROGRAM};
-  struct Case {
-    const char* name;
-    std::vector<std::string> command;
-    std::optional<int> input;  // the program's standard input; a pipe from the test if none
-    const char* output;
-  };
-  const Case cases[] = {
-      {"closed", after_shell("exec <&-;"), std::nullopt, "end_of_input_at_choice"},
-      {"a directory", program, open("/", O_RDONLY | O_CLOEXEC), "end_of_input_at_choice"},
-      {"open for writing only", program, open("/dev/null", O_WRONLY | O_CLOEXEC),
-       "end_of_input_at_choice"},
-      {"a socket reset in the middle of a number", program, reset_socket("A\n12"),
-       "end_of_input_at_number"},
-  };
-  for (const Case& c : cases) {
+/// A run whose standard input cannot be read: its command, its standard input (a pipe from the
+/// test where there is none), and all that it must write before it stops.
+struct UnreadableInput {
+  const char* name;
+  std::vector<std::string> command;
+  std::optional<int> input;
+  std::string output;
+};
+
+/// Expects each run of `cases` to write its output, then the read error, and end with status 1.
+void expect_read_errors(const std::vector<UnreadableInput>& cases) {
+  for (const UnreadableInput& c : cases) {
     RunningProgram running(c.command, c.input);
     if (c.input) close(*c.input);
     const ProgramRun run = running.finish();
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.errors, read_error) << c.name;
-    EXPECT_EQ(run.output, transcript(c.output)) << c.name;
+    EXPECT_EQ(run.output, c.output) << c.name;
   }
+}
+
+TEST(Hostile, InputThatCannotBeReadIsAnErrorAfterTheOutputSoFar) {
+  const std::vector<std::string> program = {TARVELIMO_PROGRAM};
+  const std::string at_choice = transcript("end_of_input_at_choice");
+  expect_read_errors({
+      {"closed", after_shell("exec <&-;"), std::nullopt, at_choice},
+      {"a directory", program, open("/", O_RDONLY | O_CLOEXEC), at_choice},
+      {"open for writing only", program, open("/dev/null", O_WRONLY | O_CLOEXEC), at_choice},
+      {"a socket reset in the middle of a number", program, reset_socket("A\n12"),
+       transcript("end_of_input_at_number")},
+  });
 }
 
 TEST(Hostile, OutputThatCannotBeWrittenIsAnErrorWithOneLine) {
@@ -228,30 +235,16 @@ TEST(Hostile, PracticeFailsAsTheConverterDoes) {
       set.substr(0, set.find("Masukkan pilihan : ") + std::string("Masukkan pilihan : ").size());
   const std::string to_answer =
       set.substr(0, set.find("Jawaban : ") + std::string("Jawaban : ").size());
-  struct Case {
-    const char* name;
-    std::vector<std::string> command;
-    std::optional<int> input;
-    std::string output;
-  };
   const std::vector<std::string> closed = {"/bin/sh", "-c",
                                            "unset LD_PRELOAD; exec <&-; exec \"$0\" \"$1\"",
                                            TARVELIMO_PROGRAM, practice};
-  const Case cases[] = {
+  expect_read_errors({
       {"closed", closed, std::nullopt, to_choice + "\n"},
       {"a directory", program, open("/", O_RDONLY | O_CLOEXEC), to_choice + "\n"},
       // An answer cut short by a failed read is no answer.
       {"a socket reset in the middle of an answer", program, reset_socket("A\n1\n1\n111"),
        to_answer + "\n"},
-  };
-  for (const Case& c : cases) {
-    RunningProgram running(c.command, c.input);
-    if (c.input) close(*c.input);
-    const ProgramRun run = running.finish();
-    EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_EQ(run.errors, read_error) << c.name;
-    EXPECT_EQ(run.output, c.output) << c.name;
-  }
+  });
 
   for (const std::string input : {"", "A\n1\n2\n1\n1\n1\n1\n1\nn\n", "A\n1\n"}) {
     const ProgramRun run = run_program(
