@@ -7,6 +7,7 @@
 
 #include "menu.h"
 #include "platform.h"
+#include "practice.h"
 #include "prompt.h"
 #include "radix/radix.h"
 
@@ -39,6 +40,7 @@ int write_usage() {
   char usage[2048];
   std::snprintf(usage, sizeof usage,
                 "Pemakaian: tarvelimo [--langkah]\n"
+                "           tarvelimo --latihan[=KODE]\n"
                 "           tarvelimo --help | --version\n"
                 "\n"
                 "Mengubah bilangan bulat antara desimal, biner, oktal dan heksadesimal.\n"
@@ -49,6 +51,11 @@ int write_usage() {
                 "  --langkah  menampilkan juga langkah pengerjaan setiap hasil: pembagian\n"
                 "             berulang, jumlah digit kali pangkat basisnya, atau digit\n"
                 "             biner yang dikelompokkan 3 atau 4 dari kanan\n"
+                "  --latihan  latihan: soal mengubah bilangan, jawaban diperiksa, dan\n"
+                "             langkah pengerjaannya ditampilkan bila salah\n"
+                "  --latihan=KODE\n"
+                "             latihan dengan soal dari KODE (0 sampai 9999): kode yang\n"
+                "             sama memberi soal yang sama di setiap komputer\n"
                 "  --help     menampilkan bantuan ini, lalu selesai\n"
                 "  --version  menampilkan versi program, lalu selesai\n"
                 "%s"
@@ -75,24 +82,55 @@ int write_version() { return answer("tarvelimo " TARVELIMO_VERSION); }
 
 /// The command line's options: the word that asks for one, and what it does. An answer ends the
 /// program with its own exit status; a setting changes how the dialogue runs.
+/// A setting may also take a value, written after its name and "=": `accepts` tells whether the
+/// value is one it takes, and `set` receives it (null where the word is the name alone).
 struct Option {
   const char* name;
-  int (*answer)();  ///< null for a setting
-  void (*set)();    ///< null for an answer
+  int (*answer)();                     ///< null for a setting
+  void (*set)(const char* value);      ///< null for an answer
+  bool (*accepts)(const char* value);  ///< null for an option that takes no value
 };
 
-void show_the_working() { show_working(true); }
+// The dialogue that the command line asks for: the converter's menu, or the practice with its
+// code (random_practice_code where none was given).
+bool practice_asked = false;
+int practice_code = random_practice_code;
+
+void show_the_working(const char* /*value*/) { show_working(true); }
+
+void ask_practice(const char* value) {
+  practice_asked = true;
+  practice_code = random_practice_code;
+  if (value != nullptr) read_practice_code(value, practice_code);
+}
+
+bool is_practice_code(const char* value) {
+  int code = 0;
+  return read_practice_code(value, code);
+}
 
 const Option options[] = {
-    {"--help", write_usage, nullptr},
-    {"--version", write_version, nullptr},
-    {"--langkah", nullptr, show_the_working},
-    {usage_switch(), write_usage, nullptr},
+    {"--help", write_usage, nullptr, nullptr},
+    {"--version", write_version, nullptr, nullptr},
+    {"--langkah", nullptr, show_the_working, nullptr},
+    {"--latihan", nullptr, ask_practice, is_practice_code},
+    {usage_switch(), write_usage, nullptr, nullptr},
 };
 
-const Option* find_option(const char* word) {
+/// The option that `word` names, alone or, for an option that takes a value, followed by "=" and
+/// anything; `value` is set to what follows the "=", or null. Null when no option is named.
+const Option* find_option(const char* word, const char*& value) {
   for (const Option& option : options) {
-    if (option.name[0] != '\0' && std::strcmp(option.name, word) == 0) return &option;
+    const std::size_t length = std::strlen(option.name);
+    if (length == 0 || std::strncmp(option.name, word, length) != 0) continue;
+    if (word[length] == '\0') {
+      value = nullptr;
+      return &option;
+    }
+    if (option.accepts != nullptr && word[length] == '=') {
+      value = word + length + 1;
+      return &option;
+    }
   }
   return nullptr;
 }
@@ -165,21 +203,31 @@ void show_argument(const char* argument, char* shown, std::size_t room) {
 /// The first answer among them is given, and its exit status returned; where there is none, every
 /// setting is made and run_the_dialogue returned.
 int take_command_line(int argc, char* argv[]) {
+  const char* value = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (find_option(argv[i]) == nullptr) {
+    const Option* option = find_option(argv[i], value);
+    const char* refusal = nullptr;
+    if (option == nullptr) {
+      refusal = "argumen tidak dikenal";
+    } else if (value != nullptr && !option->accepts(value)) {
+      refusal = "kode soal tidak valid (0 sampai 9999)";
+    }
+    if (refusal != nullptr) {
       char shown[300];
       show_argument(argv[i], shown, sizeof shown);
       char reason[400];
-      std::snprintf(reason, sizeof reason, "argumen tidak dikenal: '%s'; coba 'tarvelimo --help'",
-                    shown);
+      std::snprintf(reason, sizeof reason, "%s: '%s'; coba 'tarvelimo --help'", refusal, shown);
       return fail(reason, 2);
     }
   }
   for (int i = 1; i < argc; ++i) {
-    const Option* option = find_option(argv[i]);
+    const Option* option = find_option(argv[i], value);
     if (option->answer != nullptr) return option->answer();
   }
-  for (int i = 1; i < argc; ++i) find_option(argv[i])->set();
+  for (int i = 1; i < argc; ++i) {
+    const Option* option = find_option(argv[i], value);
+    option->set(value);
+  }
   return run_the_dialogue;
 }
 
@@ -191,7 +239,11 @@ int main(int argc, char* argv[]) {
     open_standard_streams();
     const int answered = take_command_line(argc, argv);
     if (answered != run_the_dialogue) return answered;
-    run_menu_loop();
+    if (practice_asked) {
+      run_practice_loop(practice_code);
+    } else {
+      run_menu_loop();
+    }
   } catch (const std::bad_alloc&) {
     return fail("memori tidak cukup");
   }

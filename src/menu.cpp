@@ -25,8 +25,6 @@ constexpr Choice choices[] = {
 
 constexpr char rule[] = "=========================================";
 
-char to_upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 const Choice* find_choice(char pilih) {
   for (const Choice& choice : choices) {
     if (choice.line[0] == to_upper(pilih)) return &choice;
@@ -34,19 +32,19 @@ const Choice* find_choice(char pilih) {
   return nullptr;
 }
 
-/// Writes the prompt, reads one character into `answer` and ends the line. False when there is
-/// no answer or a write failed, and the dialogue cannot go on.
-bool ask(const char* prompt, char& answer) {
+}  // namespace
+
+char to_upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool ask_choice(const char* prompt, char& answer) {
   const bool answered = ask_character(prompt, answer);
   write_line("");
   return answered && std::cout;
 }
 
-/// Asks whether to go again until the answer is Y or N, in either case. True for Y, after the
-/// console has been cleared for the menu.
 bool ask_try_again() {
   char coba_lagi = 0;
-  while (ask("Ingin coba lagi (Y/N) ? ", coba_lagi)) {
+  while (ask_choice("Ingin coba lagi (Y/N) ? ", coba_lagi)) {
     switch (to_upper(coba_lagi)) {
       case 'Y':
         clear_console();
@@ -60,13 +58,11 @@ bool ask_try_again() {
   return false;
 }
 
-}  // namespace
-
 void run_menu_loop() {
   for (;;) {
     show_menu();
     char pilih = 0;
-    if (!ask("Masukkan pilihan : ", pilih)) return;
+    if (!ask_choice(choice_prompt, pilih)) return;
 
     const Choice* choice = find_choice(pilih);
     if (choice == nullptr) {
@@ -82,10 +78,14 @@ void run_menu_loop() {
 
 void show_menu() {
   write_line("Program Tarvelimo");
+  show_directions();
+  write_line("");
+}
+
+void show_directions() {
   write_line(rule);
   for (const Choice& choice : choices) write_line(choice.line);
   write_line(rule);
-  write_line("");
 }
 
 void report_wrong_code() {

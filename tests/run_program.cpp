@@ -232,6 +232,7 @@ std::string transcript_file(const std::string& file_name) {
 
 std::vector<std::string> session_arguments(const std::string& name) {
   if (name.rfind("langkah_", 0) == 0) return {"--langkah"};
+  if (name.rfind("latihan_", 0) == 0) return {"--latihan=" + std::string(practice_code)};
   return {};
 }
 

@@ -85,8 +85,12 @@ class RunningProgram {
 /// The names of the sessions: each NAME with an input tests/transcripts/NAME.in, in order.
 std::vector<std::string> session_names();
 
+/// The code of every practice session: the same questions wherever they are asked.
+inline constexpr char practice_code[] = "4821";
+
 /// The arguments that the session `name` is run with: --langkah, for the working, where its name
-/// begins with "langkah_"; none for the others.
+/// begins with "langkah_"; --latihan with practice_code, for the practice, where it begins with
+/// "latihan_"; none for the others.
 std::vector<std::string> session_arguments(const std::string& name);
 
 /// The output that the session `name` must give: tests/transcripts/NAME.txt.

@@ -12,11 +12,6 @@
 
 namespace {
 
-// The longest token kept: the 99 characters that a buffer of 100 with its terminating NUL
-// always held, which leading zeros aside is far more than the 31 binary digits of the largest
-// Value. A longer token is still read whole, and refused.
-constexpr std::size_t max_token_length = 99;
-
 // The token that the last entry read, and its whole length, which exceeds max_token_length when
 // the token was too long to keep. The length is kept because a token may hold NUL bytes, so the
 // text carries no terminator. Nothing but an entry writes them.
@@ -29,35 +24,18 @@ bool working_shown = false;
 constexpr int bases[] = {2, 8, 10, 16};
 
 /// Evaluates number_text in `base` and writes its three result lines, or the message that says
-/// why it is no number: an invalid character outweighs a value that is too large.
+/// why it is no number.
 void evaluate_and_convert(int base) {
-  // An over-long token was cut short when it was read, so it cannot stand for a number.
-  bool invalid = token_length > max_token_length;
-
-  // Horner's rule, capped just above the largest Value: the sum stays exact however many digits
-  // (leading zeros included) come before the last one, and no power of the base is ever formed.
-  constexpr std::uint64_t too_large = std::uint64_t{std::numeric_limits<Value>::max()} + 1;
-  std::uint64_t sum = 0;
-  const std::size_t stored = std::min(token_length, max_token_length);
-  for (std::size_t j = 0; j < stored; ++j) {
-    const int digit = digit_value(number_text[j]);
-    if (digit < 0 || digit >= base) {
-      invalid = true;
-      continue;
-    }
-    sum = std::min(sum * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit),
-                   too_large);
-  }
-
-  if (invalid) {
+  const Reading reading = read_number(number_text, token_length, base);
+  if (reading.kind == Reading::invalid) {
     write_line("Bilangan yang Anda masukkan tidak valid!!");
     return;
   }
-  if (sum == too_large) {
+  if (reading.kind == Reading::too_large) {
     write_line("Bilangan yang Anda masukkan terlalu besar!!");
     return;
   }
-  const auto value = static_cast<Value>(sum);
+  const Value value = reading.value;
   for (const int target : bases) {
     if (target != base) print_in_base(value, target);
   }
@@ -76,6 +54,29 @@ void enter_number(const char* prompt, int base) {
 }
 
 }  // namespace
+
+Reading read_number(const char* text, std::size_t length, int base) {
+  // An over-long token was cut short when it was read, so it cannot stand for a number.
+  bool invalid = length > max_token_length;
+
+  // Horner's rule, capped just above the largest Value: the sum stays exact however many digits
+  // (leading zeros included) come before the last one, and no power of the base is ever formed.
+  constexpr std::uint64_t too_large = std::uint64_t{std::numeric_limits<Value>::max()} + 1;
+  std::uint64_t sum = 0;
+  const std::size_t stored = std::min(length, max_token_length);
+  for (std::size_t j = 0; j < stored; ++j) {
+    const int digit = digit_value(text[j]);
+    if (digit < 0 || digit >= base) {
+      invalid = true;
+      continue;
+    }
+    sum = std::min(sum * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit),
+                   too_large);
+  }
+  if (invalid) return {Reading::invalid, 0};
+  if (sum == too_large) return {Reading::too_large, 0};
+  return {Reading::number, static_cast<Value>(sum)};
+}
 
 void show_working(bool shown) { working_shown = shown; }
 

@@ -225,6 +225,8 @@ void write_grouping(Value value, int to) {
 
 }  // namespace
 
+const char* name_of_base(int base) { return base_name(base).name; }
+
 void write_working(Value value, int from, int to) {
   // Between octal and hexadecimal the working goes through binary.
   const bool through_binary = from != 2 && to != 2 && from != 10 && to != 10;

@@ -17,3 +17,7 @@ inline constexpr std::size_t working_width = 46;
 /// that the result line for `to` shows. Every line is ended with a line end; nothing is written
 /// once standard output has failed.
 void write_working(Value value, int from, int to);
+
+/// The Indonesian name of `base` (2, 8, 10 or 16) as the working's headings write it: "biner",
+/// "oktal", "desimal" or "heksadesimal".
+const char* name_of_base(int base);
