@@ -1,21 +1,39 @@
 // What screen readers are given to say for the program's output. The screen shows the output as it
 // is; speech reads a row of digits as a decimal number (Indonesian speech says 1010 as "seribu
-// sepuluh"), so a binary, octal or hexadecimal result is given to it digit by digit, "1 0 1 0".
-// A decimal result stays a number, which is how it is read.
+// sepuluh"), so a binary, octal or hexadecimal number is given to it digit by digit, "1 0 1 0".
+// A decimal number stays a number, which is how it is read.
 
-/// A result line whose digits are said one by one: its label (with the colon and the space after
-/// it) and its digits.
-const result_by_digits = /^(Hasil (?:biner|oktal|heksadesimal) *: )([0-9A-F]+)$/;
+/// The rows with a number that is said digit by digit, each with the number as its first group:
+/// a binary, octal or hexadecimal result after its label (with the colon and the space after
+/// it); a practice question's number, before the name of its base, where that is not decimal (a
+/// question's line may wrap before the number); and a practice set's code, which is typed and
+/// compared digit by digit, and whose zeros in front a number would lose.
+const said_by_digits = [
+  /^Hasil (?:biner|oktal|heksadesimal) *: ([0-9A-F]+)$/d,
+  /(?:^|: ubah )([0-9A-F]+) \((?:biner|oktal|heksadesimal)\)/d,
+  /^Kode soal: ([0-9]+)$/d,
+];
 
 /// A terminal's control sequence (CSI), or any other character of escape, which speech has no
 /// word for.
 const control_sequence = /\x1b\[[0-?]*[ -/]*[@-~]|[\x00-\x09\x0b-\x1f\x7f]/g;
 
-/// `row`, a row of the screen as shown, as it is to be said: a binary, octal or hexadecimal result
-/// with a space between its digits; any other row as it is.
+/// Where in `row` its number said digit by digit begins and ends, or null where it has none.
+function digits_of(row) {
+  for (const rule of said_by_digits) {
+    const found = rule.exec(row);
+    if (found !== null) return found.indices[1];
+  }
+  return null;
+}
+
+/// `row`, a row of the screen as shown, as it is to be said: with a space between the digits of
+/// its number that is said digit by digit; any other row as it is.
 export function spoken_row(row) {
-  const found = result_by_digits.exec(row);
-  return found === null ? row : found[1] + [...found[2]].join(" ");
+  const digits = digits_of(row);
+  if (digits === null) return row;
+  const [start, end] = digits;
+  return row.slice(0, start) + [...row.slice(start, end)].join(" ") + row.slice(end);
 }
 
 /// `output`, text that the program wrote, as it is to be said: without its control sequences and
@@ -28,14 +46,15 @@ function spoken_output(output) {
 /// each character of `row` (xterm.js's own list, which may go on past the row's last character):
 /// a space put between two digits stands for the column of the digit after it.
 export function spoken_columns(row, columns) {
-  const found = result_by_digits.exec(row);
-  if (found === null) return columns;
-  const spoken = columns.slice(0, found[1].length);
-  for (let digit = found[1].length; digit < row.length; ++digit) {
-    if (digit > found[1].length) spoken.push(columns[digit]);
+  const digits = digits_of(row);
+  if (digits === null) return columns;
+  const [start, end] = digits;
+  const spoken = columns.slice(0, start);
+  for (let digit = start; digit < end; ++digit) {
+    if (digit > start) spoken.push(columns[digit]);
     spoken.push(columns[digit]);
   }
-  return spoken.concat(columns.slice(row.length));
+  return spoken.concat(columns.slice(end));
 }
 
 /// The page's live region for what the program writes: screen readers say what is added to it.

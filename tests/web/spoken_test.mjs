@@ -1,12 +1,14 @@
-// What screen readers are given to say of the program's output, in Node: results in the bases
-// that speech would read as decimal numbers, digit by digit; all else as it is shown.
+// What screen readers are given to say of the program's output, in Node: results and practice
+// questions in the bases that speech would read as decimal numbers, digit by digit; all else as it
+// is shown.
 
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import { SpokenOutput, spoken_columns, spoken_row } from "../../web/spoken.js";
 
-test("a binary, octal or hexadecimal result is said digit by digit, any other row as shown", () => {
+test("a binary, octal or hexadecimal result or question, and a set's code, are said digit by " +
+  "digit, any other row as shown", () => {
   const rows = [
     ["Hasil biner        : 11111111", "Hasil biner        : 1 1 1 1 1 1 1 1"],
     ["Hasil oktal        : 377", "Hasil oktal        : 3 7 7"],
@@ -16,6 +18,16 @@ test("a binary, octal or hexadecimal result is said digit by digit, any other ro
     ["Masukkan bilangan biner        : 1010", "Masukkan bilangan biner        : 1010"],
     // A row that wraps a result's line is no result row of its own.
     ["1111", "1111"],
+    // The practice: a question's number in its base, on the question's row or wrapped to the
+    // next, decimal as a number; a set's code, with its zeros in front.
+    ["Soal 1 dari 5: ubah 11100110 (biner) ke oktal",
+      "Soal 1 dari 5: ubah 1 1 1 0 0 1 1 0 (biner) ke oktal"],
+    ["Soal 2 dari 10: ubah F4 (heksadesimal)", "Soal 2 dari 10: ubah F 4 (heksadesimal)"],
+    ["Soal 3 dari 5: ubah 377 (oktal) ke biner", "Soal 3 dari 5: ubah 3 7 7 (oktal) ke biner"],
+    ["1101 (biner)", "1 1 0 1 (biner)"],
+    ["Soal 4 dari 5: ubah 173 (desimal) ke biner", "Soal 4 dari 5: ubah 173 (desimal) ke biner"],
+    ["Kode soal: 0042", "Kode soal: 0 0 4 2"],
+    ["Nilai: 8 dari 10 benar", "Nilai: 8 dari 10 benar"],
   ];
   for (const [shown, said] of rows) assert.equal(spoken_row(shown), said, shown);
 });
@@ -67,4 +79,11 @@ test("a space between two digits stands for the column of the digit after it", (
   const n = label.length;
   assert.deepEqual(spoken.slice(n), [n, n + 1, n + 1, n + 2, n + 2, n + 3]);
   assert.deepEqual(spoken_columns("Hasil desimal      : 255", columns), columns);
+  // A number inside its row: the columns after it are those of the row's rest.
+  const question = "Soal 1 dari 5: ubah 101 (biner) ke oktal";
+  const at = question.indexOf("101");
+  const question_columns = [...Array(question.length + 1).keys()];
+  assert.deepEqual(spoken_columns(question, question_columns),
+    [...question_columns.slice(0, at), at, at + 1, at + 1, at + 2, at + 2,
+      ...question_columns.slice(at + 3)]);
 });
