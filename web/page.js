@@ -182,8 +182,15 @@ function fitted_width() {
 
 /// Fits the terminal to the window: its font and columns to the width (fitted_width), its rows
 /// those that leave the status line and the button above the window's bottom edge, 24 at most.
-/// What already fits is left alone, so that a fit that changes nothing costs no drawing.
+/// What already fits is left alone, so that a fit that changes nothing costs no drawing. Fitted
+/// twice: a fit that changes the page's height may take the window's scroll bar away, or bring
+/// it, which changes the width that the second fits (the second changes nothing otherwise).
 function fit() {
+  fit_once();
+  fit_once();
+}
+
+function fit_once() {
   const { fontSize, cols } = fitted_width();
   if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
   if (terminal.cols !== cols) terminal.resize(cols, terminal.rows);
@@ -238,10 +245,13 @@ function practice_options(typed) {
 }
 
 /// Starts a session in the practice where `practice`, or else in the converter, now, whether or
-/// not one is running; the sessions that start again after it are in the same.
+/// not one is running; the sessions that start again after it are in the same. The practice
+/// shows the working of every wrong answer, and never asks for the choice to show it: the way
+/// back to the converter stands in the choice's place.
 function start_in(practice) {
   practising = practice;
   converter_button.hidden = !practice;
+  working_label.hidden = practice;
   start_session();
 }
 

@@ -637,6 +637,11 @@ export const code_field = "#kode";
 export const practice_button = "#mulai-latihan";
 export const converter_button = "#pengubah";
 
+/// The code that the practice's transcripts are run with, as the native transcripts' runner has
+/// it.
+export const practice_code = /practice_code\[\] = "(\d+)";/
+  .exec(readFileSync(`${source_dir}/tests/run_program.h`, "utf8"))[1];
+
 /// Whether the page runs the practice: its way back to the converter shows.
 export function practising(page) {
   return shown(page, converter_button);

@@ -12,8 +12,8 @@ import { after, before, describe, test } from "node:test";
 import {
   click, code_field, converter_button, exit_status, focused, fresh_run, keep_output, kept_output,
   kept_writes, lacks, launch_answering, new_page, open_page, page_url, pipe_in, practice_button,
-  practising, screen, shown, shows_working, source_dir, text_of, type_in, wait_for_screen,
-  wait_until, within, working_choice,
+  practice_code, practising, screen, shown, shows_working, source_dir, text_of, type_in,
+  wait_for_screen, wait_until, within, working_choice,
 } from "./page_driver.mjs";
 import { static_host } from "./static_host.mjs";
 
@@ -22,11 +22,8 @@ const sessions = readdirSync(transcripts).filter((name) => name.endsWith(".in"))
   .map((name) => name.slice(0, -3)).sort();
 /// Whether a session's transcript is the one with the working shown: those are named so.
 const with_working = (name) => name.startsWith("langkah_");
-/// Whether a session is the practice's, and the code that every practice session is run with,
-/// as the native transcripts' runner has it.
+/// Whether a session is the practice's, run with practice_code.
 const practised = (name) => name.startsWith("latihan_");
-const practice_code = /practice_code\[\] = "(\d+)";/
-  .exec(readFileSync(`${source_dir}/tests/run_program.h`, "utf8"))[1];
 
 /// The transcript of `name` as a terminal receives it. The transcripts are what a pipe gets;
 /// where standard output is a terminal, as in the page, the program clears it before each
