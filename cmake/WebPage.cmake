@@ -55,7 +55,9 @@ add_custom_command(OUTPUT ${touch_icon}
 
 set(page_modules ${PROJECT_SOURCE_DIR}/web/line_discipline.js ${PROJECT_SOURCE_DIR}/web/session.js
   ${PROJECT_SOURCE_DIR}/web/program.js ${PROJECT_SOURCE_DIR}/web/stored_choice.js
-  ${PROJECT_SOURCE_DIR}/web/spoken.js ${PROJECT_SOURCE_DIR}/web/page.js)
+  ${PROJECT_SOURCE_DIR}/web/spoken.js ${PROJECT_SOURCE_DIR}/web/reader_rows.js
+  ${PROJECT_SOURCE_DIR}/web/keyboard_edit.js ${PROJECT_SOURCE_DIR}/web/terminal_fit.js
+  ${PROJECT_SOURCE_DIR}/web/touch_scroll.js ${PROJECT_SOURCE_DIR}/web/page.js)
 # The single page, and the hosted folder's page and the files that it names.
 set(site_pages ${site}/index.html ${site}/xterm.js ${site}/tarvelimo.js ${site}/tarvelimo.wasm
   ${site}/page.js)

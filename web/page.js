@@ -6,28 +6,18 @@
 // program's one question of the page: whether to show the working, as the student's choice above
 // the terminal says.
 
+import { KeyboardEdits, as_typed, erases_backward, line_being_typed } from "./keyboard_edit.js";
 import { CannotRun, compiled_program, instantiate_program } from "./program.js";
+import { keys_from_rows, speak_as_shown } from "./reader_rows.js";
 import { Session, interrupted_status } from "./session.js";
-import { SpokenOutput, spoken_columns, spoken_row } from "./spoken.js";
+import { SpokenOutput } from "./spoken.js";
 import { remember_choice, remembered_choice } from "./stored_choice.js";
+import { console_rows, fit, fitted_width, font_family } from "./terminal_fit.js";
+import { scroll_by_touch } from "./touch_scroll.js";
 
-/// A console's size where the page has room for it. Narrower, the text keeps a size that can be
-/// read on a phone and lines that do not fit wrap, as on a terminal of that width; shorter, the
-/// rows are fewer, down to the menu and its prompt, so that the status line and the button stay
-/// in sight.
-const widest_columns = 80;
-const console_rows = 24;
-const fewest_rows = 10;
-const largest_font = 16;
-const smallest_font = 12;  // the least that phones' browsers (and Lighthouse) take as legible
 /// The terminal's own mode in which Backspace at the start of a wrapped row goes back to the end
 /// of the row above (DECSET 45), which the line discipline's erasing needs.
 const reverse_wraparound = "\x1b[?45h";
-
-/// The terminal's font, named here so that its cell can be measured before the terminal exists.
-const font_family = "monospace";
-/// The width of its cell, by device pixel ratio and font size (see cell_width).
-const cell_widths = new Map();
 
 // Asked for before anything else: the hosted page's module streams in and compiles on the
 // browser's other threads while the terminal is set up here.
@@ -56,7 +46,7 @@ Terminal.strings.tooMuchOutput =
 const spoken = new SpokenOutput(document.getElementById("spoken"), Terminal.strings.tooMuchOutput);
 // Made at the size that fits, so that it measures its cells and draws its rows once.
 const terminal = new Terminal({
-  ...fitted_width(),
+  ...fitted_width(box),
   rows: console_rows,
   fontFamily: font_family,
   convertEol: true,  // a line end goes back to the first column, as a console's output does
@@ -66,7 +56,7 @@ const terminal = new Terminal({
 // The state of the page, all of it: the session in progress, or the last one once it has ended;
 // whether its sessions are the practice's (a session starts again as the last one ran);
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
-// the text area's text as the last input event began (see take_input); the echo not yet written
+// the keyboard's edits of the text area, followed (see take_input); the echo not yet written
 // (see echo); whether the last press on the terminal was a finger's (see long_press_to_browser);
 // whether the keys go back to the terminal from the choice to show the working, during a click on
 // its label (see its listeners below); and whether the next Tab leaves the terminal (see
@@ -74,7 +64,7 @@ const terminal = new Terminal({
 let session = null;
 let practising = false;
 let phone_text = true;
-let text_before_input = "";
+const keyboard_edits = new KeyboardEdits();
 let held_echo = "";
 let pressed_by_touch = false;
 let keys_back_to_terminal = false;
@@ -106,107 +96,16 @@ function write(data) {
   spoken.add(data);
 }
 
-/// Has screen readers read the terminal's rows as spoken_row says them, and say the program's
-/// output once, by the page's live region alone. xterm.js writes the text of its rows for screen
-/// readers, which the observer rewrites before the browser shows them to any (a microtask, before
-/// the accessibility tree is updated); with the row's text, xterm's own record of the column of
-/// each character, for a selection made by a screen reader, and the row's width are made to match
-/// (members of xterm.js 6, pinned by package-lock.json).
-function speak_as_shown() {
-  const manager = terminal._core._accessibilityManager.value;
-  const rows = box.querySelector(".xterm-accessibility-tree");
-  box.querySelector(".live-region").setAttribute("aria-hidden", "true");
-  new MutationObserver(() => {
-    for (const row of rows.children) {
-      const shown = row.textContent;
-      const said = spoken_row(shown);
-      if (said === shown) continue;
-      const columns = manager._rowColumns.get(row);
-      row.textContent = said;
-      if (columns) manager._rowColumns.set(row, spoken_columns(shown, columns));
-      manager._alignRowWidth(row);
-    }
-  }).observe(rows, { childList: true, subtree: true, characterData: true });
-}
-
-/// Types in the terminal a key pressed on a row of the screen readers' copy of the screen, and
-/// gives the terminal the focus back: a screen reader's browse mode leaves the focus on the last
-/// row that it read, and a student who goes back to focus mode types on. Keys with a modifier, and
-/// those that type nothing, only move on.
-function keys_from_rows() {
-  const typed = { Enter: "\r", Backspace: "\x7f" };
-  box.querySelector(".xterm-accessibility-tree").addEventListener("keydown", (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey) return;
-    const data = typed[event.key] ?? ([...event.key].length === 1 ? event.key : null);
-    if (data === null) return;
-    event.preventDefault();
-    terminal.focus();
-    terminal.input(data);
-  });
-}
-
 /// How many cells of the screen xterm.js gives `text`, by its own count (which its fit addon
 /// reaches the same way; the version is pinned by package-lock.json).
 function cells(text) {
   return terminal._core.unicodeService.getStringCellWidth(text);
 }
 
-/// The width of a cell at font size `size`, measured once for each device pixel ratio (a zoom)
-/// and size, on the terminal's font: a probe of 100 cells. Measured at each size, as a browser
-/// may round a character's width to whole pixels (WebKitGTK: 10 at 16 pixels, 7 at 12).
-function cell_width(size) {
-  const key = `${window.devicePixelRatio} ${size}`;
-  if (!cell_widths.has(key)) {
-    const probe = document.createElement("span");
-    probe.style.font = `${size}px ${font_family}`;
-    probe.style.position = "absolute";
-    probe.style.visibility = "hidden";
-    probe.textContent = "0".repeat(100);
-    document.body.append(probe);
-    cell_widths.set(key, probe.getBoundingClientRect().width / 100);
-    probe.remove();
-  }
-  return cell_widths.get(key);
-}
-
-/// The font size and columns that fit the box's width: 80 columns at the largest font up to 16
-/// pixels where they fit; on a narrower screen 12 pixels and the columns that fit.
-function fitted_width() {
-  const style = getComputedStyle(box);
-  const width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  let size = largest_font;
-  while (size > smallest_font && widest_columns * cell_width(size) > width) --size;
-  const cols = Math.max(1, Math.min(widest_columns, Math.floor(width / cell_width(size))));
-  return { fontSize: size, cols };
-}
-
-/// Fits the terminal to the window: its font and columns to the width (fitted_width), its rows
-/// those that leave the status line and the button above the window's bottom edge, 24 at most.
-/// What already fits is left alone, so that a fit that changes nothing costs no drawing. Fitted
-/// twice: a fit that changes the page's height may take the window's scroll bar away, or bring
-/// it, which changes the width that the second fits (the second changes nothing otherwise).
-function fit() {
-  fit_once();
-  fit_once();
-}
-
-function fit_once() {
-  const { fontSize, cols } = fitted_width();
-  if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
-  if (terminal.cols !== cols) terminal.resize(cols, terminal.rows);
-  const screen = box.querySelector(".xterm-screen").getBoundingClientRect();
-  const row_height = screen.height / terminal.rows;
-  // Below the rows: the box's padding, the bar and the page's margin under it.
-  const below = document.querySelector("main").getBoundingClientRect().bottom - screen.bottom;
-  const room = window.innerHeight - (screen.top + window.scrollY) - below;
-  const rows = Math.max(fewest_rows, Math.min(console_rows, Math.floor(room / row_height)));
-  if (terminal.rows !== rows) terminal.resize(cols, rows);
-}
-
 /// Shows `text` on the status line; the bar below the terminal may have grown or shrunk.
 function show_status(text) {
   status_line.textContent = text;
-  fit();
+  fit(terminal, box);
 }
 
 /// Starts a fresh session on a clear screen, as a new console window would: a new instance of
@@ -360,59 +259,34 @@ function leaves_terminal(event) {
 const terminal_exit_words = "Tekan Tab untuk keluar dari terminal, atau Shift+Tab untuk kembali " +
   "ke pilihan di atasnya.";
 
-/// The key that each kind of input event with no text of its own stands for, where the page
-/// takes the event (a phone keyboard's): a line break is Enter, as in a paste, and a word or a
-/// line erased backward is Ctrl-W or Ctrl-U, which erase what the line discipline calls so.
-const keys_of_edits = {
-  insertLineBreak: "\r",
-  insertParagraph: "\r",
-  deleteContentBackward: "\x7f",
-  deleteWordBackward: "\x17",
-  deleteSoftLineBackward: "\x15",
-  deleteHardLineBackward: "\x15",
-};
-
-/// What a keyboard's input event types, or "" where it types nothing that a terminal sends. Text
-/// committed with line breaks comes as one event for each line and one, with no text, for each
-/// break.
-function typed_by(event) {
-  if (event.inputType === "insertText") return event.data ? as_typed(event.data) : "\r";
-  return keys_of_edits[event.inputType] ?? "";
-}
-
-/// `text` as a terminal's keys send it: a line end is Enter (as xterm.js sends a paste).
-function as_typed(text) {
-  return text.replace(/\r?\n/g, "\r");
-}
-
-/// The keys that make the text area's text `after` of `before`: Backspace for every character
-/// (code point) of `before` from where the two part, and then the rest of `after`. A keyboard's
-/// composition and its replacements (a word taken back and committed again, a correction) edit
-/// the text area anywhere in its line; the line discipline edits at the end.
-function keys_between(before, after) {
-  let same = 0;
-  while (same < before.length && before[same] === after[same]) ++same;
-  // Both halves of a surrogate pair go, or neither.
-  if (same > 0 && /[\ud800-\udbff]/.test(before[same - 1])) --same;
-  return "\x7f".repeat([...before.slice(same)].length) + as_typed(after.slice(same));
-}
-
-/// Takes the input event `event` of the terminal's text area, the text area's text having been
-/// `before` as it began, where it is the page's to take: every composition and replacement (the
-/// page takes them from xterm.js, see below), and a phone keyboard's text and edits.
-function take_input(event, before) {
+/// Takes the input event `event` of the terminal's text area where it is the page's to take:
+/// every composition and replacement (the page takes them from xterm.js, see below), and a phone
+/// keyboard's text and edits, wherever in the text area the keyboard made them.
+function take_input(event) {
   const textarea = terminal.textarea;
-  let typed = "";
-  if (event.inputType === "insertCompositionText" || event.inputType === "insertReplacementText") {
-    typed = keys_between(before, textarea.value);
-  } else if (phone_text && !event.isComposing) {
-    typed = typed_by(event);
+  const replacing =
+    event.inputType === "insertCompositionText" || event.inputType === "insertReplacementText";
+  if (!replacing && (!phone_text || event.isComposing)) {
+    // xterm.js has sent the key's text, or sends the composition's as it ends.
+    if (!event.isComposing) textarea.value = line_being_typed(textarea.value);
+    keyboard_edits.begin(textarea.value);
+    return;
   }
+  const typed = keyboard_edits.edit(event.inputType, textarea.value, event.isComposing);
   if (typed !== "") terminal.input(typed);
-  // The text area keeps the line being typed and no more, as xterm.js leaves it after Enter, so
-  // that a keyboard takes back into composition only words of that line.
-  const line_start = textarea.value.lastIndexOf("\n") + 1;
-  if (line_start > 0 && !event.isComposing) textarea.value = textarea.value.slice(line_start);
+  // The text area keeps the line being typed and no more, as xterm.js leaves it after Enter.
+  if (textarea.value !== keyboard_edits.before) textarea.value = keyboard_edits.before;
+}
+
+/// Takes a keyboard's erasing where the text area is empty and the line is not (after a paste,
+/// or after the focus left and came back, xterm.js empties it): the browser fires the beforeinput
+/// alone, and no input event, as there is nothing in the text area to erase. The page cancels it
+/// and types the key that it stands for.
+function erase_in_empty_text_area(event) {
+  if (!phone_text || event.isComposing || !event.cancelable) return;
+  if (terminal.textarea.value !== "" || !erases_backward(event.inputType)) return;
+  event.preventDefault();
+  terminal.input(keyboard_edits.edit(event.inputType, ""));
 }
 
 terminal.onData((data) => {
@@ -435,8 +309,8 @@ terminal.open(box);
 // Set once the terminal is open, as at its making xterm.js gives every row that it makes for
 // screen readers a height of 0, and they read them all as one line.
 terminal.options.screenReaderMode = true;
-speak_as_shown();
-keys_from_rows();
+speak_as_shown(terminal, box);
+keys_from_rows(terminal, box);
 // Screen readers say how the keyboard alone leaves the terminal when it gets the keys.
 terminal.textarea.setAttribute("aria-describedby", "terminal-hint");
 // Phone keyboards start in lower case, and the program takes only A to F as hexadecimal digits:
@@ -448,6 +322,7 @@ box.addEventListener("pointerdown", (event) => {
   pressed_by_touch = event.pointerType === "touch";
 }, true);
 box.addEventListener("contextmenu", long_press_to_browser, true);
+scroll_by_touch(terminal, box);
 // WebKit copies only a selection of the document's own, or where a beforecopy listener cancels
 // the event to say that there is one: the terminal's selection is its own (xterm.js answers the
 // copy event with it).
@@ -470,13 +345,18 @@ terminal.textarea.addEventListener("keydown", (event) => {
 terminal.textarea.addEventListener("keyup", () => {
   phone_text = true;
 }, true);
-terminal.textarea.addEventListener("beforeinput", () => {
-  text_before_input = terminal.textarea.value;
+terminal.textarea.addEventListener("beforeinput", (event) => {
+  keyboard_edits.begin(terminal.textarea.value);
+  erase_in_empty_text_area(event);
 });
+// xterm.js empties the text area as the focus leaves and after a paste, with no input event; the
+// next edit starts from there, also where the browser fires no beforeinput for it (Firefox's
+// editing commands).
+for (const type of ["blur", "focus", "paste"]) {
+  terminal.textarea.addEventListener(type, () => keyboard_edits.begin(terminal.textarea.value));
+}
 terminal.textarea.addEventListener("input", (event) => {
-  take_input(event, text_before_input);
-  // For the next, where the browser fires no beforeinput for it.
-  text_before_input = terminal.textarea.value;
+  take_input(event);
   phone_text = true;
 });
 // The choice is disabled until here, so that a click before this script has run is not lost, and
@@ -507,7 +387,7 @@ working_label.addEventListener("click", (event) => {
 working_choice.addEventListener("focus", () => {
   if (keys_back_to_terminal) terminal.focus();
 });
-window.addEventListener("resize", fit);
+window.addEventListener("resize", () => fit(terminal, box));
 
 // Served over HTTP(S), the page can be installed and kept for use offline; opened from disk it
 // asks for nothing. The service worker fetches every file afresh, so it waits until the page has

@@ -1,7 +1,9 @@
 // What a phone's keyboard sends as input events rather than keys: a line break and a Backspace
 // with no key event, text committed with line breaks, a word taken back into composition and
-// committed again, a correction, and a word or a line erased backward. The page must take each
-// as the keys that it stands for, on the screen and in what the program reads.
+// committed again, a correction, a word or a line erased backward, and edits made away from the
+// end of the line (a selection typed over, the caret moved) or in a text area that xterm.js has
+// emptied. The page must take each as the keys that it stands for, on the screen and in what the
+// program reads: the line that the text area holds.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web)
 
 import assert from "node:assert/strict";
@@ -178,6 +180,83 @@ for (const [name, edit, line, decimal, needs] of edits) {
     await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
     await assert_rows(page, [`Masukkan bilangan heksadesimal : ${line}`,
       `Hasil desimal      : ${decimal}`]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
+/// Runs in the page: puts the text area's selection from `start` to `end` (null: its end), as a
+/// finger moving the caret or a double tap selecting a word does.
+function select_in_text_area([start, end]) {
+  const textarea = document.querySelector(".xterm-helper-textarea");
+  textarea.setSelectionRange(start, end ?? textarea.value.length);
+}
+
+/// Erases backward once where the text area's selection is, as a phone's Backspace does: in
+/// Chromium by its own editing command after a key of code 229, elsewhere by the browser's editing
+/// command (Firefox and WebKit fire its input events alike).
+async function backspace(page, cdp) {
+  if (cdp === null) {
+    await page.evaluate(() => document.execCommand("delete"));
+    return;
+  }
+  await key_229(cdp, "rawKeyDown", ["deleteBackward"]);
+  await key_229(cdp, "keyUp");
+}
+
+// Each: what is done to 1234, typed at the prompt for a decimal number, and the number that the
+// text area then holds, which the screen and the program must have.
+const edits_away_from_the_end = [
+  ["select all, type 9", async (page) => {
+    await page.evaluate(select_in_text_area, [0, null]);
+    await page.insert_text("9");
+  }, "9"],
+  ["select all, Backspace, type 9", async (page, cdp) => {
+    await page.evaluate(select_in_text_area, [0, null]);
+    await backspace(page, cdp);
+    await page.insert_text("9");
+  }, "9"],
+  ["caret after 12, type 9", async (page) => {
+    await page.evaluate(select_in_text_area, [2, 2]);
+    await page.insert_text("9");
+  }, "12934"],
+  ["caret after 12, Backspace", async (page, cdp) => {
+    await page.evaluate(select_in_text_area, [2, 2]);
+    await backspace(page, cdp);
+  }, "134"],
+  // xterm.js empties the text area as the focus leaves; the line stays, and so must Backspace,
+  // for which the browser fires a beforeinput and no input event.
+  ["the focus gone and back, Backspace", async (page, cdp) => {
+    await page.evaluate(() => {
+      globalThis.tarvelimo.terminal.blur();
+      globalThis.tarvelimo.terminal.focus();
+    });
+    if (cdp === null) {
+      await page.evaluate(() => document.querySelector(".xterm-helper-textarea").dispatchEvent(
+        new InputEvent("beforeinput", { inputType: "deleteContentBackward", bubbles: true,
+          cancelable: true })));
+    } else {
+      await backspace(page, cdp);
+    }
+  }, "123"],
+];
+
+for (const [name, edit, line] of edits_away_from_the_end) {
+  test(`${name}: the program converts the number that the keyboard shows`, async () => {
+    const { page, context, errors } = await open_page(browser, phone);
+    const cdp = lacks("cdp") ? null : await page.cdp();
+    const prompt = "Masukkan bilangan desimal      : ";
+    await click(page, "#terminal");
+    await page.insert_text("A\n");
+    await wait_for_screen(page, prompt);
+    await page.insert_text("1234");
+    await wait_for_screen(page, `${prompt}1234`);
+    await edit(page, cdp);
+    await wait_for_screen(page, `${prompt}${line}`);
+    await page.press("Enter");
+    await wait_for_screen(page, "Ingin coba lagi (Y/N) ?");
+    await assert_rows(page, [`${prompt}${line}`,
+      `Hasil biner        : ${Number(line).toString(2)}`]);
     assert.deepEqual(errors, []);
     await context.close();
   });
