@@ -1,7 +1,7 @@
 # The Windows download: the program with its version, icon and manifest, and, made from its
 # install rules in the Windows build folder, a ZIP (cpack -G ZIP) and an NSIS installer
-# (cpack -G NSIS). Both hold the program, BACA-SAYA.txt, LICENSE.txt and the program's launcher
-# with --langkah, in Windows' line ends.
+# (cpack -G NSIS). Both hold the program, BACA-SAYA.txt, LICENSE.txt and the program's launchers
+# with --langkah and with --latihan, in Windows' line ends.
 # The installer's script is the project's own: see packaging/windows/NSIS.template.in.
 
 set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
@@ -16,16 +16,25 @@ target_link_options(tarvelimo PRIVATE -s -Wl,--no-insert-timestamp)
 
 configure_file(${windows_dir}/BACA-SAYA.txt.in BACA-SAYA.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-# The name of the program started with its working shown: of the launcher beside the program,
-# which a double-click starts, and of the installer's Start-menu shortcut. Indonesian in every
-# language, as the working is.
+# The names of the program started with its working shown and of its practice: of the launchers
+# beside the program, which a double-click starts, and of the installer's Start-menu shortcuts.
+# Indonesian in every language, as the working and the practice are. Both launchers are made from
+# one template, with their option and what it does.
 set(steps_name "Tarvelimo dengan langkah")
+set(practice_name "Latihan Tarvelimo")
+set(launcher_option --langkah)
+set(launcher_purpose "setiap hasil diikuti langkah pengerjaannya")
 configure_file(${windows_dir}/langkah.cmd.in "${steps_name}.cmd" @ONLY NEWLINE_STYLE CRLF)
+set(launcher_option --latihan)
+set(launcher_purpose "soal mengubah bilangan, setiap jawaban diperiksa")
+configure_file(${windows_dir}/langkah.cmd.in "${practice_name}.cmd" @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS tarvelimo RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/BACA-SAYA.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
-  "${PROJECT_BINARY_DIR}/${steps_name}.cmd" DESTINATION .)
+  "${PROJECT_BINARY_DIR}/${steps_name}.cmd" "${PROJECT_BINARY_DIR}/${practice_name}.cmd"
+  DESTINATION .)
 # The installed files, in the order in which the installer packs and removes them.
-set(installed_files tarvelimo.exe BACA-SAYA.txt LICENSE.txt "${steps_name}.cmd")
+set(installed_files tarvelimo.exe BACA-SAYA.txt LICENSE.txt "${steps_name}.cmd"
+  "${practice_name}.cmd")
 # Where SOURCE_DATE_EPOCH is set (packaging/dist.sh sets it), every installed file carries that
 # time rather than its build's, so that the ZIP and the installer of one version are the same
 # bytes wherever and whenever they are made.
@@ -60,6 +69,7 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME tarvelimo.exe)
 list(APPEND CMAKE_MODULE_PATH ${windows_dir})
 set(CPACK_TARVELIMO_WINDOWS_DIR ${windows_dir})
 set(CPACK_TARVELIMO_STEPS_NAME ${steps_name})
+set(CPACK_TARVELIMO_PRACTICE_NAME ${practice_name})
 # The installer packs its files one by one, in the order above: CPack's own lists follow the
 # order in which the build's file system lists them, which differs between file systems (ext4,
 # tmpfs), and so would the installer's bytes.

@@ -2,7 +2,10 @@
 // for every input: the dialogue ends (libFuzzer reports a hang), nothing is read or written out
 // of bounds (the sanitizers report it), and the result lines of every conversion are one value,
 // written exactly, in each of the three bases. Half the inputs, those whose first byte is odd,
-// are run with the working shown (--langkah), whose own checks are its assertions.
+// are run with the working shown (--langkah), whose own checks are its assertions; and a quarter,
+// those whose first byte is 2 more than a multiple of 4, are run as a practice (--latihan) with a
+// code from their second and third bytes: the working of each wrong answer is checked by its
+// assertions, and the dialogue by the sanitizers and the end that it must reach.
 
 #include <charconv>
 #include <cstddef>
@@ -15,6 +18,8 @@
 
 #include "expected_text.h"
 #include "menu.h"
+#include "practice.h"
+#include "radix/practice_numbers.h"
 #include "radix/radix.h"
 #include "stream_redirect.h"
 
@@ -79,7 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const StreamRedirect streams(std::string(reinterpret_cast<const char*>(data), size), &output);
     show_working(size > 0 && (data[0] & 1U) != 0);
-    run_menu_loop();
+    if (size > 2 && (data[0] & 3U) == 2) {
+      run_practice_loop((data[1] * 256 + data[2]) % (max_practice_code + 1));
+    } else {
+      run_menu_loop();
+    }
   }
   check_result_lines(output.str());
   return 0;

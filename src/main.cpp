@@ -71,7 +71,7 @@ int write_usage() {
                 "  0  selesai: jawaban N, atau masukan berakhir\n"
                 "  1  keluaran standar tidak dapat ditulis, masukan standar tidak dapat\n"
                 "     dibaca, atau memori tidak cukup\n"
-                "  2  argumen tidak dikenal\n"
+                "  2  argumen tidak dikenal, atau kode soal tidak valid\n"
                 "\n"
                 "Panduan lengkap: %s",
                 switch_line, manual_location());
@@ -81,9 +81,9 @@ int write_usage() {
 int write_version() { return answer("tarvelimo " TARVELIMO_VERSION); }
 
 /// The command line's options: the word that asks for one, and what it does. An answer ends the
-/// program with its own exit status; a setting changes how the dialogue runs.
-/// A setting may also take a value, written after its name and "=": `accepts` tells whether the
-/// value is one it takes, and `set` receives it (null where the word is the name alone).
+/// program with its own exit status; a setting changes how the dialogue runs. A setting may also
+/// take a value, written after its name and "=": `accepts` tells whether the value is one it
+/// takes, and `set` receives it (null where the word is the name alone).
 struct Option {
   const char* name;
   int (*answer)();                     ///< null for a setting

@@ -1,5 +1,6 @@
 #include "practice.h"
 
+#include <cassert>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
@@ -12,7 +13,6 @@
 #include "menu.h"
 #include "platform.h"
 #include "prompt.h"
-#include "radix/digits.h"
 #include "radix/practice_numbers.h"
 #include "radix/radix.h"
 #include "radix/working.h"
@@ -68,6 +68,7 @@ char answer_text[max_token_length];
 class Line {
  public:
   Line& add(std::string_view text) {
+    assert(length_ + text.size() <= sizeof text_);
     const std::size_t room = sizeof text_ - length_;
     const std::size_t taken = text.size() < room ? text.size() : room;
     std::memcpy(text_ + length_, text.data(), taken);
@@ -106,11 +107,12 @@ class Line {
   std::size_t length_ = 0;
 };
 
-/// Asks `prompt` after `show` has written the choices, until the answer is the first character
-/// of one of `lines` (in either case); its index. False when there is no answer.
+/// Asks `prompt` after `show` has written the choices, until the answer is the letter of one of
+/// `items` (in either case), and sets `index` to it; a wrong answer gets the wrong-code screen.
+/// False when there is no answer.
 template <typename Item, std::size_t n>
-bool choose(void (*show)(), const Item (&items)[n], char (*letter)(const Item&),
-            const char* prompt, std::size_t& index) {
+bool choose(void (*show)(), const Item (&items)[n], char (*letter)(const Item&), const char* prompt,
+            std::size_t& index) {
   for (;;) {
     show();
     char answer = 0;
@@ -182,13 +184,14 @@ Verdict ask_question(std::size_t number, std::size_t count, Value value, int fro
       refusal.add("Bukan bilangan ").add(name_of_base(to)).add(", coba lagi.").write();
       continue;
     }
+    // The answer as a result line writes it, under a label short enough that the longest, 31
+    // binary digits, fits the line.
     if (reading.kind == Reading::number && reading.value == value) {
-      write_line("Benar!");
-      print_in_base(value, to);
+      print_labelled("Benar! ", value, to);
       return Verdict::right;
     }
     write_line("Belum tepat.");
-    print_in_base(value, to);
+    print_labelled("Yang benar: ", value, to);
     write_line("");
     write_working(value, from, to);
     return Verdict::wrong;

@@ -25,6 +25,11 @@ std::string refused(const std::string& argument) {
   return "tarvelimo: argumen tidak dikenal: '" + argument + "'; coba 'tarvelimo --help'\n";
 }
 
+std::string refused_code(const std::string& argument) {
+  return "tarvelimo: kode soal tidak valid (0 sampai 9999): '" + argument +
+         "'; coba 'tarvelimo --help'\n";
+}
+
 TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
   struct Case {
     std::vector<std::string> arguments;
@@ -42,6 +47,18 @@ TEST(CommandLine, EachArgumentIsAnsweredBeforeAnythingIsRead) {
       {{"--version", "--langkah"}, 0, "tarvelimo " TARVELIMO_VERSION "\n", ""},
       {{"--langkah", "-x"}, 2, "", refused("-x")},
       {{"--langkah="}, 2, "", refused("--langkah=")},
+      // The practice's code: one to four decimal digits, and nothing else after the "=".
+      {{"--latihan", "--help"}, 0, usage(), ""},
+      {{"--latihan=0001", "--version"}, 0, "tarvelimo " TARVELIMO_VERSION "\n", ""},
+      {{"--latihan="}, 2, "", refused_code("--latihan=")},
+      {{"--latihan=12345"}, 2, "", refused_code("--latihan=12345")},
+      {{"--latihan=-1"}, 2, "", refused_code("--latihan=-1")},
+      {{"--latihan=12a"}, 2, "", refused_code("--latihan=12a")},
+      {{"--latihan= 12"}, 2, "", refused_code("--latihan= 12")},
+      {{"--latihan=\x1b"}, 2, "", refused_code("--latihan=\\x1B")},
+      {{"--latihan=7", "--latihan=x"}, 2, "", refused_code("--latihan=x")},
+      {{"--latihanx"}, 2, "", refused("--latihanx")},
+      {{"--Latihan"}, 2, "", refused("--Latihan")},
       {{"-x"}, 2, "", refused("-x")},
       {{"--version", "-x"}, 2, "", refused("-x")},
       {{"-h"}, 2, "", refused("-h")},

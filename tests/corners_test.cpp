@@ -144,6 +144,10 @@ TEST(Corners, NoHeapLeftIsNoAbort) {
     EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
     EXPECT_EQ(run.output, transcript(name)) << name;
   }
+  // A practice without a code takes one at random, from the clocks alone.
+  const ProgramRun practice = run_on(filled_pipe("a\n1\n2\n0\n0\n0\n0\n0\nn\n"), {"--latihan"});
+  EXPECT_EQ(practice.status, 0) << practice.errors;
+  EXPECT_NE(practice.output.find("Nilai: "), std::string::npos) << practice.output;
 }
 
 /// Standard input for the program and the end that a user writes to.

@@ -218,6 +218,65 @@ TEST(Hostile, OutputThatCannotBeWrittenEndsTheProgramWithoutWaitingForInput) {
   }
 }
 
+TEST(Hostile, PracticeFailsAsTheConverterDoes) {
+  // The practice reads and writes through the converter's one way in: the same failures, told the
+  // same way, with the same statuses, at its choices and in the middle of an answer.
+  const std::string practice = "--latihan=" + std::string(practice_code);
+  std::vector<std::string> program = {TARVELIMO_PROGRAM, practice};
+  const std::string set = transcript("latihan_end_of_input_in_a_set");
+  const std::string to_choice =
+      set.substr(0, set.find("Masukkan pilihan : ") + std::string("Masukkan pilihan : ").size());
+  const std::string to_answer =
+      set.substr(0, set.find("Jawaban : ") + std::string("Jawaban : ").size());
+  struct Case {
+    const char* name;
+    std::vector<std::string> command;
+    std::optional<int> input;
+    std::string output;
+  };
+  const std::vector<std::string> closed = {"/bin/sh", "-c",
+                                           "unset LD_PRELOAD; exec <&-; exec \"$0\" \"$1\"",
+                                           TARVELIMO_PROGRAM, practice};
+  const Case cases[] = {
+      {"closed", closed, std::nullopt, to_choice + "\n"},
+      {"a directory", program, open("/", O_RDONLY | O_CLOEXEC), to_choice + "\n"},
+      // An answer cut short by a failed read is no answer.
+      {"a socket reset in the middle of an answer", program, reset_socket("A\n1\n1\n111"),
+       to_answer + "\n"},
+  };
+  for (const Case& c : cases) {
+    RunningProgram running(c.command, c.input);
+    if (c.input) close(*c.input);
+    const ProgramRun run = running.finish();
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.errors, read_error) << c.name;
+    EXPECT_EQ(run.output, c.output) << c.name;
+  }
+
+  for (const std::string input : {"", "A\n1\n2\n1\n1\n1\n1\n1\nn\n", "A\n1\n"}) {
+    const ProgramRun run = run_program(
+        {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", TARVELIMO_PROGRAM, practice}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, write_error);
+  }
+
+  // The output fills up in a question's prompt, with the input a pipe that stays open and empty:
+  // the program ends at once rather than waiting for an answer.
+  const int output = memory_file("");
+  RunningProgram limited({"/bin/sh", "-c",
+                          "trap '' XFSZ; exec prlimit --fsize=" +
+                              std::to_string(to_answer.size() - 3) + " \"$0\" \"$1\"",
+                          TARVELIMO_PROGRAM, practice},
+                         ProgramStreams{std::nullopt, output, std::nullopt});
+  limited.send("A\n1\n1\n");
+  ASSERT_TRUE(limited.wait_for_end(30)) << "still running";
+  const ProgramRun run = limited.finish();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, write_error);
+  EXPECT_EQ(file_contents(output), to_answer.substr(0, to_answer.size() - 3));
+  close(output);
+}
+
 TEST(Hostile, OutputCutShortEndsOnALineEnd) {
   // Each line is handed to the system as it ends, so that a program killed mid-session leaves
   // whole lines. A pipe of one page that no one reads stops the program at its first write that

@@ -43,11 +43,12 @@ expect_rows() {  # expect_rows WHAT LINE1 LINE2 ...: the screen starts with thes
 }
 
 session=
+arguments=()  # the program's arguments in the next start
 start() {  # start NAME [WRAPPER...]: a fresh terminal with some text of its own, then the program
   session=$1
   shift
   tmux_ new-session -d -s "$session" -x 80 -y 50 \
-    "printf 'isi layar sebelumnya\\n'; $(printf '%q ' "$@" "$program"); echo \"selesai: \$?\"; sleep 60"
+    "printf 'isi layar sebelumnya\\n'; $(printf '%q ' "$@" "$program" "${arguments[@]}"); echo \"selesai: \$?\"; sleep 60"
   wait_for "Masukkan pilihan :"
 }
 
@@ -83,6 +84,42 @@ type_line 101
 wait_for "Ingin coba lagi (Y/N) ?"
 type_line n
 wait_for "selesai: 0"
+
+# The practice, as a student sees it: each answer on its prompt's line, the verdict under it, and
+# after Y a cleared screen with the practice's title.
+arguments=(--latihan=4821)
+start practice
+expect_rows "the practice" "isi layar sebelumnya" "Latihan Tarvelimo"
+type_line a
+wait_for "Masukkan ukuran :"
+type_line 1
+wait_for "Masukkan banyak soal :"
+type_line 2
+wait_for "Soal 1 dari 5: ubah 230 (desimal) ke biner"
+type_line 11100110
+wait_for "Benar! 11100110"
+type_line 26
+wait_for "Jadi hasilnya: 27"
+screen | grep -qxF "Jawaban : 26" || fail "the answer is not on its prompt's line"
+screen | grep -qxF "Belum tepat." || fail "no verdict under a wrong answer"
+type_line f4
+type_line 2
+wait_for "Bukan bilangan biner, coba lagi."
+type_line 11010101
+type_line 0320
+wait_for "Nilai: 4 dari 5 benar"
+type_line y
+wait_for "Masukkan pilihan :"
+expect_rows "a practice after Y" "Latihan Tarvelimo"
+type_line a
+type_line 1
+type_line 2
+wait_for "Kode soal: 4821"
+for answer in 0 0 0 0 0; do type_line $answer; done
+wait_for "Nilai: 0 dari 5 benar"
+type_line n
+wait_for "selesai: 0"
+arguments=()
 
 if [ "$end_key" != none ]; then
   start end_of_input

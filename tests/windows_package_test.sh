@@ -105,10 +105,11 @@ zip="$build/tarvelimo-$version-win64.zip"
 unzip -q "$zip" -d "$work/Tugas Désy & Ani (kelas 7)"
 folder="$work/Tugas Désy & Ani (kelas 7)/tarvelimo-$version-win64"
 steps_name="Tarvelimo dengan langkah"
-for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt "$steps_name.cmd"; do
+practice_name="Latihan Tarvelimo"
+for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt "$steps_name.cmd" "$practice_name.cmd"; do
   [ -f "$folder/$file" ] || fail "the ZIP has no $file"
 done
-for file in BACA-SAYA.txt LICENSE.txt "$steps_name.cmd"; do
+for file in BACA-SAYA.txt LICENSE.txt "$steps_name.cmd" "$practice_name.cmd"; do
   [ "$(grep -c $'\r$' "$folder/$file")" = "$(wc -l < "$folder/$file")" ] ||
     fail "$file in the ZIP does not end every line with CR LF"
 done
@@ -129,6 +130,17 @@ status=0
 wine "$launcher" <&- >/dev/null 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the ZIP's launcher with standard input closed: status $status, not 1"
 echo "the ZIP's launcher, from a folder of spaces, é, & and brackets: the working, and the status"
+# The practice's launcher: a set of a code at random, the set that tarvelimo.exe gives for the
+# code that it shows.
+session=$'A\n1\n2\n1\n2\n3\n4\n5\nn'
+wine "$folder/$practice_name.cmd" <<< "$session" > "$work/launcher-output" 2>"$work/errors" ||
+  fail "the ZIP's practice launcher: status $?, errors: $(cat "$work/errors")"
+code=$(sed -n 's/^Kode soal: \([0-9]\{4\}\)\r$/\1/p' "$work/launcher-output")
+[ -n "$code" ] || fail "the ZIP's practice launcher shows no code: $(cat "$work/launcher-output")"
+wine "$folder/tarvelimo.exe" --latihan="$code" <<< "$session" > "$work/program-output"
+cmp "$work/program-output" "$work/launcher-output" ||
+  fail "the ZIP's practice launcher writes other than tarvelimo.exe --latihan=$code"
+echo "the ZIP's practice launcher: the set of the code that it shows"
 
 installer="$build/tarvelimo-$version-win64.exe"
 installer_windows=$(winepath -w "$installer")
@@ -261,7 +273,8 @@ installed_for() {  # installed_for user|all WHAT
     menu=$all_menu desktop=$all_desktop other_menu=$user_menu other_desktop=$user_desktop
     environment=$system_environment other_environment=$user_environment
   fi
-  for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt "$steps_name.cmd" Uninstall.exe; do
+  for file in tarvelimo.exe BACA-SAYA.txt LICENSE.txt "$steps_name.cmd" "$practice_name.cmd" \
+    Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "$2: no $file in Program Files\\Tarvelimo"
   done
   registered || fail "$2: no uninstaller is registered"
@@ -270,6 +283,9 @@ installed_for() {  # installed_for user|all WHAT
   shortcut_to_program "$menu/$steps_name.lnk" &&
     [ "$(shortcut_arguments "$menu/$steps_name.lnk")" = --langkah ] ||
     fail "$2: no Start-menu shortcut to tarvelimo.exe --langkah in $menu"
+  shortcut_to_program "$menu/$practice_name.lnk" &&
+    [ "$(shortcut_arguments "$menu/$practice_name.lnk")" = --latihan ] ||
+    fail "$2: no Start-menu shortcut to tarvelimo.exe --latihan in $menu"
   shortcut_to_program "$desktop" || fail "$2: no desktop shortcut at $desktop"
   [ ! -e "$other_menu" ] && [ ! -e "$other_desktop" ] || fail "$2: shortcuts of the other scope"
   on_path "$environment" || fail "$2: the PATH of $1 does not hold the program"

@@ -35,6 +35,7 @@
   LangString ^UnCompletedSubCaption ${LANGUAGE_ID} ""
   LangString program_description ${LANGUAGE_ID} "Converts whole numbers between decimal, binary, octal and hexadecimal"
   LangString steps_description ${LANGUAGE_ID} "Converts whole numbers and shows the working of each conversion (in Indonesian)"
+  LangString practice_description ${LANGUAGE_ID} "Practises conversions: every answer checked, with the working when it is wrong (in Indonesian)"
   LangString readme_link ${LANGUAGE_ID} "${README_LINK_ENGLISH}"
   LangString readme_description ${LANGUAGE_ID} "How to use, install and remove Tarvelimo (in Indonesian)"
   LangString uninstall_description ${LANGUAGE_ID} "Removes Tarvelimo from this computer"

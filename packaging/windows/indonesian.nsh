@@ -127,6 +127,7 @@ LangString stopped_in_use ${LANG_INDONESIAN} "Tidak ada yang diubah, karena Tarv
 LangString un_stopped_in_use ${LANG_INDONESIAN} "Tidak ada yang dihapus, karena Tarvelimo sedang berjalan. Tutup Tarvelimo, lalu hapus lagi."
 LangString program_description ${LANG_INDONESIAN} "${DESCRIPTION}"
 LangString steps_description ${LANG_INDONESIAN} "Pengubah bilangan, dengan langkah pengerjaan setiap konversi"
+LangString practice_description ${LANG_INDONESIAN} "Latihan mengubah bilangan: setiap jawaban diperiksa, dengan langkahnya bila salah"
 LangString readme_link ${LANG_INDONESIAN} "${README_LINK_INDONESIAN}"
 LangString readme_description ${LANG_INDONESIAN} "Cara memakai, memasang dan menghapus Tarvelimo"
 LangString uninstall_description ${LANG_INDONESIAN} "Menghapus Tarvelimo dari komputer ini"

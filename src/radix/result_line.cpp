@@ -22,8 +22,6 @@ struct Label {
   const char* text;
 };
 
-constexpr std::size_t label_length = 21;
-
 constexpr Label labels[] = {
     {2, "Hasil biner        : "},
     {8, "Hasil oktal        : "},
@@ -41,8 +39,10 @@ const char* label_of(int base) {
 
 }  // namespace
 
-void print_in_base(Value value, int base) {
-  assert(value >= 0);
+void print_in_base(Value value, int base) { print_labelled(label_of(base), value, base); }
+
+void print_labelled(std::string_view label, Value value, int base) {
+  assert(value >= 0 && label.size() <= max_label_length);
   // A do-while, so that zero is written as the single digit 0.
   do {
     digit_stack[++digit_count] = value % base;
@@ -51,9 +51,9 @@ void print_in_base(Value value, int base) {
 
   // The whole line, label and digits off the stack, goes to the stream in one piece with its line
   // end.
-  char line[label_length + sizeof digit_stack / sizeof digit_stack[0]];
-  std::memcpy(line, label_of(base), label_length);
-  std::size_t length = label_length;
+  char line[max_label_length + sizeof digit_stack / sizeof digit_stack[0]];
+  std::memcpy(line, label.data(), label.size());
+  std::size_t length = label.size();
   while (digit_count != 0) {
     line[length++] = digit_symbols[digit_stack[digit_count--]];
   }
