@@ -6,7 +6,8 @@ Orca started, and speech written to FOLDER/spoken.txt (each text: its time, a ta
 record separator). Starts Chromium on PAGE, presses the session's keys one at a time, and checks
 what was said after each: the menu and the first prompt once before the first key, in any order
 among what the browser and Orca say as the page opens; each key once; each prompt, result and
-question once, binary, octal and hexadecimal digit by digit; the end status once; and, in browse
+question once, binary, octal and hexadecimal digit by digit (a practice set's questions, its code
+and its verdicts too, the set started from the page's field for a code); the end status once; and, in browse
 mode, one row of the terminal for each Up. Nothing that the program wrote may be said where it is
 not expected, as a second time. Every wait has its time limit.
 Usage: screen_reader.py SESSION FOLDER PAGE
@@ -34,6 +35,16 @@ DECIMAL_255 = ["Hasil biner : 1 1 1 1 1 1 1 1", "Hasil oktal : 3 7 7",
                "Hasil heksadesimal : F F", QUESTION]
 HEXADECIMAL_FF = ["Hasil biner : 1 1 1 1 1 1 1 1", "Hasil oktal : 3 7 7",
                   "Hasil desimal : 255", QUESTION]
+# The practice, with the code 4821 in direction B, 8 bits, 5 questions: its first screen, and
+# its first two questions, answered right and then wrong.
+PRACTICE = ["Latihan Tarvelimo", "Latihan mengubah bilangan: jawaban diperiksa."] + MENU[1:]
+SIZE_PROMPT = "Masukkan ukuran :"
+COUNT_PROMPT = "Masukkan banyak soal :"
+ANSWER_PROMPT = "Jawaban :"
+FIRST_QUESTION = "Soal 1 dari 5: ubah 1 1 1 0 0 1 1 0 (biner) ke oktal"
+SECOND_QUESTION = "Soal 2 dari 5: ubah 1 0 1 1 1 (biner) ke desimal"
+RIGHT = ["Benar!", "Hasil oktal : 3 4 6"]
+WRONG = ["Belum tepat.", "Hasil desimal : 23", "Langkah biner ke desimal:"]
 
 # Each session's steps: an X key (xdotool's name), what Orca says for it (its echo), and the lines
 # that the program's answer to it must be said in, once each. "browse" reads the rows above the
@@ -64,13 +75,33 @@ SESSIONS = {
         ("n", "n", []),
         ("Return", "return", END),
     ],
+    # From the terminal back to the code's field, past the choice and the button; Enter there
+    # starts the set.
+    "practice": [
+        ("shift+Tab", "Tampilkan langkah check box not checked", []),
+        ("shift+Tab", "Mulai latihan push button", []),
+        ("shift+Tab", "Kode soal entry acak", []),
+        ("4", "4", []), ("8", "8", []), ("2", "2", []), ("1", "1", []),
+        ("Return", "return", PRACTICE + [MENU_PROMPT]),
+        ("B", "B", []),
+        ("Return", "return", ["Ukuran bilangan:", SIZE_PROMPT]),
+        ("1", "1", []),
+        ("Return", "return", ["Banyak soal:", COUNT_PROMPT]),
+        ("2", "2", []),
+        ("Return", "return", ["Kode soal: 4 8 2 1", FIRST_QUESTION, ANSWER_PROMPT]),
+        ("3", "3", []), ("4", "4", []), ("6", "6", []),
+        ("Return", "return", RIGHT + [SECOND_QUESTION, ANSWER_PROMPT]),
+        ("2", "2", []), ("2", "2", []),
+        ("Return", "return", WRONG),
+    ],
 }
 
 # Every line that the program or the page says: outside the places where it is expected, none may
 # be said.
 PROGRAM_LINES = set(MENU + [MENU_PROMPT, QUESTION, "Masukkan bilangan desimal :",
                             "Masukkan bilangan heksadesimal :"] + END + DECIMAL_255
-                   + HEXADECIMAL_FF)
+                   + HEXADECIMAL_FF + PRACTICE + [SIZE_PROMPT, COUNT_PROMPT, FIRST_QUESTION,
+                                                  SECOND_QUESTION] + RIGHT + WRONG)
 
 
 class Failure(Exception):
@@ -78,9 +109,11 @@ class Failure(Exception):
 
 
 def normal(text):
-    """A text as compared: its spaces in one, without the full stop that Orca may add."""
+    """A text as compared: its spaces in one, without the full stop that Orca may add (a text that
+    ends with a line of the program's that ends with one keeps it)."""
     text = " ".join(text.split())
-    return text[:-1] if text.endswith(".") and text not in PROGRAM_LINES else text
+    ends_a_line = any(f" {text}".endswith(f" {line}") for line in PROGRAM_LINES)
+    return text[:-1] if text.endswith(".") and not ends_a_line else text
 
 
 class Speech:
