@@ -13,40 +13,61 @@ const said_by_digits = [
   /(?:^|: ubah )([0-9A-F]+) \((?:biner|oktal|heksadesimal)\)/d,
   /^Kode soal: ([0-9]+)$/d,
 ];
+/// A practice verdict's answer (after the prompt, where no echo ended its line), which is in the
+/// base that the question before it asked for, and which its row does not name.
+const verdict_answer = /^(?:(?:Jawaban : )?Benar!|Yang benar:) ([0-9A-F]+)$/d;
+/// The base that a practice question asks for, named at the end of its line, or of the row that
+/// the line wraps to.
+const question_target = /(?:^|\s)ke (biner|oktal|heksadesimal|desimal)$/;
+
+/// The base that the rows up to `row` have asked a practice answer in: the one that `row` names
+/// where it ends a question, or else `asked`, that of the rows before it.
+export function asked_after(row, asked) {
+  return question_target.exec(row)?.[1] ?? asked;
+}
 
 /// A terminal's control sequence (CSI), or any other character of escape, which speech has no
 /// word for.
 const control_sequence = /\x1b\[[0-?]*[ -/]*[@-~]|[\x00-\x09\x0b-\x1f\x7f]/g;
 
-/// Where in `row` its number said digit by digit begins and ends, or null where it has none.
-function digits_of(row) {
+/// Where in `row` its number said digit by digit begins and ends, or null where it has none;
+/// `asked` is the base that the rows before it asked a practice answer in (see asked_after).
+function digits_of(row, asked) {
   for (const rule of said_by_digits) {
     const found = rule.exec(row);
     if (found !== null) return found.indices[1];
   }
-  return null;
+  const verdict = asked === undefined || asked === "desimal" ? null : verdict_answer.exec(row);
+  return verdict === null ? null : verdict.indices[1];
 }
 
-/// `row`, a row of the screen as shown, as it is to be said: with a space between the digits of
-/// its number that is said digit by digit; any other row as it is.
-export function spoken_row(row) {
-  const digits = digits_of(row);
+/// `row`, a row of the screen as shown, as it is to be said after rows that asked a practice
+/// answer in the base `asked` (none unless told): with a space between the digits of its number
+/// that is said digit by digit; any other row as it is.
+export function spoken_row(row, asked = undefined) {
+  const digits = digits_of(row, asked);
   if (digits === null) return row;
   const [start, end] = digits;
   return row.slice(0, start) + [...row.slice(start, end)].join(" ") + row.slice(end);
 }
 
-/// `output`, text that the program wrote, as it is to be said: without its control sequences and
-/// carriage returns, each line as spoken_row says it.
-function spoken_output(output) {
-  return output.replace(control_sequence, "").split("\n").map(spoken_row).join("\n");
+/// The lines of `output`, text that the program wrote after lines that asked a practice answer in
+/// the base `asked`, as they are to be said: without its control sequences and carriage returns,
+/// each line as spoken_row says it; and the base that they leave asked.
+function spoken_output(output, asked) {
+  const lines = [];
+  for (const line of output.replace(control_sequence, "").split("\n")) {
+    lines.push(spoken_row(line, asked));
+    asked = asked_after(line, asked);
+  }
+  return { lines, asked };
 }
 
-/// The columns of the terminal for each character of `spoken_row(row)`, given `columns`, those of
-/// each character of `row` (xterm.js's own list, which may go on past the row's last character):
-/// a space put between two digits stands for the column of the digit after it.
-export function spoken_columns(row, columns) {
-  const digits = digits_of(row);
+/// The columns of the terminal for each character of `spoken_row(row, asked)`, given `columns`,
+/// those of each character of `row` (xterm.js's own list, which may go on past the row's last
+/// character): a space put between two digits stands for the column of the digit after it.
+export function spoken_columns(row, columns, asked = undefined) {
+  const digits = digits_of(row, asked);
   if (digits === null) return columns;
   const [start, end] = digits;
   const spoken = columns.slice(0, start);
@@ -76,6 +97,7 @@ export class SpokenOutput {
     this.decoder = new TextDecoder();
     this.unspoken = "";  // the output added and not yet in the region
     this.lines = 0;  // the lines put in the region since the last forget
+    this.asked = undefined;  // the base of the practice question last said, if any
   }
 
   /// Adds `data` (the program's bytes, or a string), to be said as spoken_output says it.
@@ -87,7 +109,8 @@ export class SpokenOutput {
   }
 
   speak() {
-    const lines = spoken_output(this.unspoken).split("\n");
+    const { lines, asked } = spoken_output(this.unspoken, this.asked);
+    this.asked = asked;
     this.unspoken = "";
     const room = this.most_lines - this.lines;
     this.lines += lines.length - 1;

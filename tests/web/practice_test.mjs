@@ -28,13 +28,13 @@ const practice_screen = "Latihan mengubah bilangan: jawaban diperiksa.";
 const choices = ["B", "1", "2"];
 const questions = [
   { shown: "Soal 1 dari 5: ubah 11100110 (biner) ke oktal", answer: "346",
-    verdict: ["Benar!", "Hasil oktal        : 346"],
+    verdict: ["Benar! 346"],
     said: "Soal 1 dari 5: ubah 1 1 1 0 0 1 1 0 (biner) ke oktal",
-    verdict_said: "Benar!\nHasil oktal        : 3 4 6" },
+    verdict_said: "Benar! 3 4 6" },
   { shown: "Soal 2 dari 5: ubah 10111 (biner) ke desimal", answer: "22",
-    verdict: ["Belum tepat.", "Hasil desimal      : 23", "Langkah biner ke desimal:", "= 23"],
+    verdict: ["Belum tepat.", "Yang benar: 23", "Langkah biner ke desimal:", "= 23"],
     said: "Soal 2 dari 5: ubah 1 0 1 1 1 (biner) ke desimal",
-    verdict_said: "Belum tepat.\nHasil desimal      : 23\n\nLangkah biner ke desimal:" },
+    verdict_said: "Belum tepat.\nYang benar: 23\n\nLangkah biner ke desimal:" },
 ];
 
 /// Answers the set's first two questions with `type(text)`, which types a line without its

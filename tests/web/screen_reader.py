@@ -43,8 +43,8 @@ COUNT_PROMPT = "Masukkan banyak soal :"
 ANSWER_PROMPT = "Jawaban :"
 FIRST_QUESTION = "Soal 1 dari 5: ubah 1 1 1 0 0 1 1 0 (biner) ke oktal"
 SECOND_QUESTION = "Soal 2 dari 5: ubah 1 0 1 1 1 (biner) ke desimal"
-RIGHT = ["Benar!", "Hasil oktal : 3 4 6"]
-WRONG = ["Belum tepat.", "Hasil desimal : 23", "Langkah biner ke desimal:"]
+RIGHT = ["Benar! 3 4 6"]
+WRONG = ["Belum tepat.", "Yang benar: 23", "Langkah biner ke desimal:"]
 
 # Each session's steps: an X key (xdotool's name), what Orca says for it (its echo), and the lines
 # that the program's answer to it must be said in, once each. "browse" reads the rows above the

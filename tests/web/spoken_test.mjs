@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { SpokenOutput, spoken_columns, spoken_row } from "../../web/spoken.js";
+import { SpokenOutput, asked_after, spoken_columns, spoken_row } from "../../web/spoken.js";
 
 test("a binary, octal or hexadecimal result or question, and a set's code, are said digit by " +
   "digit, any other row as shown", () => {
@@ -32,6 +32,24 @@ test("a binary, octal or hexadecimal result or question, and a set's code, are s
   for (const [shown, said] of rows) assert.equal(spoken_row(shown), said, shown);
 });
 
+test("a practice verdict's answer is said in the base that the question above it asked for, " +
+  "which the question's line, or the row that it wraps to, names at its end", () => {
+  const asked = (rows) => rows.reduce((base, row) => asked_after(row, base), undefined);
+  assert.equal(asked(["Soal 1 dari 5: ubah 230 (desimal) ke biner"]), "biner");
+  assert.equal(asked(["Soal 3 dari 5: ubah 11110100 (biner)", "ke heksadesimal",
+    "Jawaban : F5", "Belum tepat."]), "heksadesimal");
+  assert.equal(asked(["A = Desimal ke Biner, Oktal, Heksadesimal", "Langkah biner ke desimal:"]),
+    undefined);
+  const verdicts = [
+    ["Benar! 346", "oktal", "Benar! 3 4 6"],
+    ["Jawaban : Benar! 11100110", "biner", "Jawaban : Benar! 1 1 1 0 0 1 1 0"],
+    ["Yang benar: F4", "heksadesimal", "Yang benar: F 4"],
+    ["Yang benar: 23", "desimal", "Yang benar: 23"],
+    ["Yang benar: 23", undefined, "Yang benar: 23"],
+  ];
+  for (const [shown, base, said] of verdicts) assert.equal(spoken_row(shown, base), said, shown);
+});
+
 /// Resolves once the microtasks queued so far have run.
 const microtasks_run = () => new Promise((resolve) => setTimeout(resolve));
 
@@ -54,6 +72,19 @@ test("output until the program waits is said as one, without control sequences",
   assert.equal(region.textContent, "Tekan Tab");
   spoken.forget();
   assert.equal(region.textContent, "");
+});
+
+test("a verdict said after its question, in a write of its own and after a forget, is said in " +
+  "the question's base", async () => {
+  const region = { textContent: "" };
+  const spoken = new SpokenOutput(region, "terlalu banyak");
+  spoken.add("Soal 3 dari 5: ubah 11110100 (biner)\nke heksadesimal\nJawaban : ");
+  await microtasks_run();
+  spoken.forget();
+  spoken.add("\n");
+  spoken.add("Belum tepat.\nYang benar: F4\n");
+  await microtasks_run();
+  assert.equal(region.textContent, "\nBelum tepat.\nYang benar: F 4\n");
 });
 
 test("past its most lines between two forgets, the rest is said as too much, once", async () => {
