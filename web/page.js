@@ -8,7 +8,7 @@
 
 import { KeyboardEdits, as_typed, erases_backward, line_being_typed } from "./keyboard_edit.js";
 import { CannotRun, compiled_program, instantiate_program } from "./program.js";
-import { keys_from_rows, speak_as_shown } from "./reader_rows.js";
+import { keys_from_rows, rows_apart_from_clicks, speak_as_shown } from "./reader_rows.js";
 import { Session, interrupted_status } from "./session.js";
 import { SpokenOutput } from "./spoken.js";
 import { remember_choice, remembered_choice } from "./stored_choice.js";
@@ -58,16 +58,13 @@ const terminal = new Terminal({
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
 // the keyboard's edits of the text area, followed (see take_input); the echo not yet written
 // (see echo); whether the last press on the terminal was a finger's (see long_press_to_browser);
-// whether the keys go back to the terminal from the choice to show the working, during a click on
-// its label (see its listeners below); and whether the next Tab leaves the terminal (see
-// key_for_terminal).
+// and whether the next Tab leaves the terminal (see key_for_terminal).
 let session = null;
 let practising = false;
 let phone_text = true;
 const keyboard_edits = new KeyboardEdits();
 let held_echo = "";
 let pressed_by_touch = false;
-let keys_back_to_terminal = false;
 let tab_leaves = false;
 
 /// Echoes `text` once the script that echoes it has run, with all else that it echoes, in one
@@ -206,6 +203,24 @@ function copy_selection() {
   terminal.clearSelection();
 }
 
+/// Has a click or a tap on `label`, a choice's, leave the keys with the terminal where they were,
+/// so that the line being typed goes on, and on a phone its keyboard stays up and xterm.js does
+/// not empty the text area as the focus leaves: the press does not take the focus, and the label's
+/// own click, which would give it to the control as it clicks it, clicks it without. The
+/// keyboard's Space and a screen reader's click leave the focus where they put it.
+function keys_stay_on_click(label) {
+  label.addEventListener("mousedown", (event) => {
+    if (box.contains(document.activeElement)) event.preventDefault();
+  });
+  label.addEventListener("click", (event) => {
+    // The label's own click, not the control's that it passes on, and a pointer's.
+    if (event.target !== label || event.detail === 0) return;
+    if (!box.contains(document.activeElement)) return;
+    event.preventDefault();
+    label.control.click();
+  });
+}
+
 /// The keys that the page takes before xterm.js, as browsers' terminals do: false leaves the key
 /// to the page and the browser.
 function key_for_terminal(event) {
@@ -311,6 +326,7 @@ terminal.open(box);
 terminal.options.screenReaderMode = true;
 speak_as_shown(terminal, box);
 keys_from_rows(terminal, box);
+rows_apart_from_clicks(box);
 // Screen readers say how the keyboard alone leaves the terminal when it gets the keys.
 terminal.textarea.setAttribute("aria-describedby", "terminal-hint");
 // Phone keyboards start in lower case, and the program takes only A to F as hexadecimal digits:
@@ -367,26 +383,7 @@ practice_button.disabled = false;
 working_choice.addEventListener("change", () => {
   remember_choice(working_key, working_choice.checked);
 });
-// A click or a tap on the choice leaves the keys with the terminal where they were, so that the
-// line being typed goes on, and on a phone its keyboard stays up: the press does not take the
-// focus, and where a click on the label gives it to the checkbox, as labels do (before the change
-// in Chromium and Firefox, after it in WebKit), it goes back at once. The keyboard's Space and a
-// screen reader's click leave the focus where they put it.
-working_label.addEventListener("mousedown", (event) => {
-  if (box.contains(document.activeElement)) event.preventDefault();
-});
-working_label.addEventListener("click", (event) => {
-  // The label's own click, not the one that it passes on to the checkbox, and a pointer's.
-  if (event.target !== working_label || event.detail === 0) return;
-  if (!box.contains(document.activeElement)) return;
-  keys_back_to_terminal = true;
-  setTimeout(() => {
-    keys_back_to_terminal = false;
-  });
-});
-working_choice.addEventListener("focus", () => {
-  if (keys_back_to_terminal) terminal.focus();
-});
+keys_stay_on_click(working_label);
 window.addEventListener("resize", () => fit(terminal, box));
 
 // Served over HTTP(S), the page can be installed and kept for use offline; opened from disk it

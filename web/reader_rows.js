@@ -32,6 +32,20 @@ export function speak_as_shown(terminal, box) {
   }).observe(rows, { childList: true, subtree: true, characterData: true });
 }
 
+/// Keeps the rows of the screen readers' copy of the screen from announcing a click that they do
+/// not have. Chromium gives a focusable element (xterm.js makes each row focusable) the action
+/// "click ancestor" where an element around it listens for the mouse's buttons, as xterm's own
+/// element does, and Orca says it as "clickable" after every row read in browse mode. The rows'
+/// list is made, for screen readers alone, the child of an element of its own beside xterm's
+/// (aria-owns), which listens for nothing; in the document it stays where xterm.js keeps it.
+export function rows_apart_from_clicks(box) {
+  const rows = box.querySelector(".xterm-accessibility-tree");
+  rows.id = "terminal-rows";
+  const owner = document.createElement("div");
+  owner.setAttribute("aria-owns", rows.id);
+  box.prepend(owner);
+}
+
 /// Types in `terminal` (open in `box`) a key pressed on a row of the screen readers' copy of the
 /// screen, and gives the terminal the focus back: a screen reader's browse mode leaves the focus
 /// on the last row that it read, and a student who goes back to focus mode types on. Keys with a

@@ -1,7 +1,9 @@
 // The terminal's size where the page has room for it: a console's 80 columns and 24 rows where
 // they fit. Narrower, the text keeps a size that can be read on a phone and lines that do not fit
 // wrap, as on a terminal of that width; shorter, the rows are fewer, down to the menu and its
-// prompt, so that the status line and the button stay in sight.
+// prompt, so that the status line and the button stay in sight. On a touch screen (a coarse
+// pointer: a phone, a tablet) the rows fill the height, so that more of a long output, as the
+// working is, is in sight: the program does not depend on the count of rows.
 
 const widest_columns = 80;
 export const console_rows = 24;
@@ -46,10 +48,10 @@ export function fitted_width(box) {
 
 /// Fits `terminal`, open in `box`, to the window: its font and columns to the width
 /// (fitted_width), its rows those that leave the status line and the button above the window's
-/// bottom edge, 24 at most. What already fits is left alone, so that a fit that changes nothing
-/// costs no drawing. Fitted twice: a fit that changes the page's height may take the window's
-/// scroll bar away, or bring it, which changes the width that the second fits (the second changes
-/// nothing otherwise).
+/// bottom edge, 24 at most but on a touch screen. What already fits is left alone, so that a fit
+/// that changes nothing costs no drawing. Fitted twice: a fit that changes the page's height may
+/// take the window's scroll bar away, or bring it, which changes the width that the second fits
+/// (the second changes nothing otherwise).
 export function fit(terminal, box) {
   fit_once(terminal, box);
   fit_once(terminal, box);
@@ -64,6 +66,7 @@ function fit_once(terminal, box) {
   // Below the rows: the box's padding, the bar and the page's margin under it.
   const below = document.querySelector("main").getBoundingClientRect().bottom - screen.bottom;
   const room = window.innerHeight - (screen.top + window.scrollY) - below;
-  const rows = Math.max(fewest_rows, Math.min(console_rows, Math.floor(room / row_height)));
+  const most = matchMedia("(pointer: coarse)").matches ? Infinity : console_rows;
+  const rows = Math.max(fewest_rows, Math.min(most, Math.floor(room / row_height)));
   if (terminal.rows !== rows) terminal.resize(cols, rows);
 }

@@ -8,39 +8,39 @@
 /// slider: the rows follow the finger, the slider goes with it. Two fingers (a pinch) are the
 /// browser's, and so is a long press, which selects text and cancels the touch.
 export function scroll_by_touch(terminal, box) {
-  let last_y = null;  // where the finger was, while one swipes
-  let rows_per_pixel = 0;  // how far the terminal scrolls for a pixel that the finger moves
-  let unscrolled = 0;  // the rows that the finger has moved and the terminal not yet scrolled
   box.addEventListener("touchstart", (event) => {
-    last_y = null;
     if (event.touches.length !== 1) return;
     const buffer = terminal.buffer.active;
     const slider = event.target.closest(".scrollbar.vertical");
-    if (slider !== null) {
-      // The slider's track stands for the whole buffer, the slider for the screen in it.
-      rows_per_pixel = buffer.length / slider.getBoundingClientRect().height;
-    } else {
-      const screen = box.querySelector(".xterm-screen").getBoundingClientRect();
-      rows_per_pixel = -terminal.rows / screen.height;
-    }
-    last_y = event.touches[0].clientY;
-    unscrolled = 0;
-  }, { passive: true });
-  box.addEventListener("touchmove", (event) => {
-    if (last_y === null || event.touches.length !== 1) return;
-    // Not the page's: it neither scrolls, nor refreshes, nor goes back.
-    event.preventDefault();
-    const y = event.touches[0].clientY;
-    unscrolled += (y - last_y) * rows_per_pixel;
-    last_y = y;
-    const rows = Math.trunc(unscrolled);
-    if (rows === 0) return;
-    unscrolled -= rows;
-    terminal.scrollLines(rows);
-  }, { passive: false });
-  for (const type of ["touchend", "touchcancel"]) {
-    box.addEventListener(type, () => {
-      last_y = null;
-    }, { passive: true });
-  }
+    // How far the terminal scrolls for a pixel that the finger moves: the slider's track stands
+    // for the whole buffer; on the rows, a row's height is a row, the other way.
+    const rows_per_pixel = slider !== null
+      ? buffer.length / slider.getBoundingClientRect().height
+      : -terminal.rows / box.querySelector(".xterm-screen").getBoundingClientRect().height;
+    let last_y = event.touches[0].clientY;
+    let unscrolled = 0;  // the rows that the finger has moved and the terminal not yet scrolled
+    const move = (moved) => {
+      if (moved.touches.length !== 1) return;
+      // Not the page's: it neither scrolls, nor refreshes, nor goes back.
+      if (moved.cancelable) moved.preventDefault();
+      const y = moved.touches[0].clientY;
+      unscrolled += (y - last_y) * rows_per_pixel;
+      last_y = y;
+      const rows = Math.trunc(unscrolled);
+      if (rows === 0) return;
+      unscrolled -= rows;
+      terminal.scrollLines(rows);
+    };
+    // A touch's events all go to the element that it started on, which xterm.js takes out of the
+    // document as it draws the rows scrolled: they are listened for there.
+    const target = event.target;
+    const end = () => {
+      target.removeEventListener("touchmove", move);
+      target.removeEventListener("touchend", end);
+      target.removeEventListener("touchcancel", end);
+    };
+    target.addEventListener("touchmove", move, { passive: false });
+    target.addEventListener("touchend", end);
+    target.addEventListener("touchcancel", end);
+  }, { capture: true, passive: true });
 }

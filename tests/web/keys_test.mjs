@@ -259,8 +259,9 @@ function rows_from(page, first) {
 
 // The choice is switched by a tap (a click where the driver has no touch) with a number half
 // typed; the rest of it is typed after. The screen stays as it was, the keys stay with the
-// terminal, and the number typed in two parts is the number converted, with the working from it
-// on, and without from the number after which it is switched off.
+// terminal (they never leave it, which would empty its text area), and the number typed in two
+// parts is the number converted, with the working from it on, and without from the number after
+// which it is switched off.
 describe("switched in mid-line on a phone, the choice holds from that number on", () => {
   for (const [name, type, needs] of keyboards) {
     test(name, async (t) => {
@@ -287,10 +288,18 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
         await typed(prompt, first);
         const before = await screen(page);
         const was_on = await shows_working(page);
+        await page.evaluate(() => {
+          globalThis.focus_moves = 0;
+          document.querySelector(".xterm-helper-textarea").addEventListener("blur", () => {
+            ++globalThis.focus_moves;
+          });
+        });
         await touch(working_choice);
         assert.equal(await shows_working(page), !was_on);
         assert.equal(await screen(page), before, "switching the choice changed the screen");
         assert.equal(await focused(page), "xterm-helper-textarea", "the keys left the terminal");
+        assert.equal(await page.evaluate(() => globalThis.focus_moves), 0,
+          "the keys left the terminal, and came back");
         await typed(prompt + first, rest);
         await page.press("Enter");
         await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
@@ -299,8 +308,9 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
 
       await touch("#terminal");
       await keep_output(page);
-      const on = await number_switched_in_mid_line("25", "5");
-      assert.match(on, /Hasil biner {8}: 11111111$/m);
+      // A number whose working is longer than a phone's rows, as many as fill its height.
+      const on = await number_switched_in_mid_line("214748364", "7");
+      assert.match(on, /Hasil biner {8}: 1{31}$/m);
       assert.match(on, /^Langkah desimal ke biner:$/m);
       // It scrolls as any output does, and at a phone's width none of its lines wraps.
       const working = await rows_from(page, "Langkah desimal ke biner:");

@@ -34,6 +34,9 @@ function layout(page) {
       columns: terminal.cols,
       rows: terminal.rows,
       font: parseFloat(getComputedStyle(box.querySelector(".xterm-rows")).fontSize),
+      row_height: screen.height / terminal.rows,
+      room_below: innerHeight - bottom("main"),
+      coarse: matchMedia("(pointer: coarse)").matches,
       status_bottom: bottom("#status"),
       button_bottom: bottom("#again"),
       choice: (({ width, height, right }) => ({ width, height, right }))(
@@ -54,6 +57,10 @@ function check_layout(shown) {
   assert.ok(shown.status_bottom <= window.height && shown.button_bottom <= window.height,
     `the status line or the button below the window: ${about}`);
   assert.ok(shown.rows >= 10, `${shown.rows} rows: ${about}`);
+  // 24 rows where they fit, and on a touch screen as many as fit: less than a row left below.
+  assert.ok(shown.coarse ? shown.room_below < shown.row_height
+    : shown.rows <= 24 && (shown.rows === 24 || shown.room_below < shown.row_height),
+  `rows that do not fill the room: ${about}`);
   const { choice } = shown;
   assert.ok(choice.width >= 48 && choice.height >= 48 && choice.right <= window.width,
     `the choice too small for a thumb, or outside the window: ${about}`);
@@ -65,7 +72,7 @@ const { viewport: _, ...like_a_phone } = phone;
 const screens = [
   ["a desktop", { viewport: { width: 1280, height: 720 } }, { columns: 80, rows: 24, font: 16 }],
   ["a phone held upright, 360 pixels", { viewport: { width: 360, height: 740 }, ...like_a_phone },
-    { rows: 24, font: 12 }, "phone_width"],
+    { font: 12 }, "phone_width"],
   ["a folding phone's cover screen, 280 pixels",
     { viewport: { width: 280, height: 653 }, ...like_a_phone }, { font: 12 }, "phone_width"],
   ["a phone held sideways, 640 by 360", { viewport: { width: 640, height: 360 }, ...like_a_phone },

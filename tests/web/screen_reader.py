@@ -7,9 +7,10 @@ record separator). Starts Chromium on PAGE, presses the session's keys one at a 
 what was said after each: the menu and the first prompt once before the first key, in any order
 among what the browser and Orca say as the page opens; each key once; each prompt, result and
 question once, binary, octal and hexadecimal digit by digit (a practice set's questions, its code
-and its verdicts too, the set started from the page's field for a code); the end status once; and, in browse
-mode, one row of the terminal for each Up. Nothing that the program wrote may be said where it is
-not expected, as a second time. Every wait has its time limit.
+and its verdicts too, the set started from the page's field for a code); the end status once;
+and, in browse mode, one row of the terminal for each Up, with no click announced. Nothing that
+the program wrote may be said where it is not expected, as a second time. Every wait has its time
+limit.
 Usage: screen_reader.py SESSION FOLDER PAGE
 """
 
@@ -234,6 +235,10 @@ def browse(speech, rows):
         speech.wait(lambda: said_alone(speech.since(start), row) >= 1, 10, f"the row {row!r}")
         settle(speech)
         said = speech.since(start)
+        # A row has no click action: none is announced.
+        clickable = [text for _, text in said if "clickable" in text]
+        if clickable:
+            raise Failure(f"Up to {row!r}: said {clickable}")
         for other in PROGRAM_LINES | set(rows):
             if said_alone(said, other) != (other == row):
                 raise Failure(f"Up to {row!r}: {other!r} said {said_alone(said, other)} times")

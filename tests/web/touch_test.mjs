@@ -93,8 +93,7 @@ test("a finger selects a result line, the browser's copy copies it, and a long p
 });
 
 /// Runs in the page: a swipe of one finger from `from` to `to` (points of the viewport), in ten
-/// steps, as touch events made in the page, each move's event kept in `globalThis.moves` with
-/// whether it was cancelled (the page's own default, its scrolling or its refresh, prevented).
+/// steps, as touch events made in the page.
 function swipe_in_page({ from, to }) {
   const target = document.elementFromPoint(from.x, from.y);
   const touch = (x, y) => new Touch({ identifier: 1, target, clientX: x, clientY: y });
@@ -103,7 +102,6 @@ function swipe_in_page({ from, to }) {
       changedTouches: touches.length ? touches : [touch(to.x, to.y)], bubbles: true,
       cancelable: true });
     target.dispatchEvent(event);
-    if (type === "touchmove") globalThis.moves.push(event.defaultPrevented);
   };
   fire("touchstart", [touch(from.x, from.y)]);
   for (let step = 1; step <= 10; ++step) {
@@ -114,16 +112,20 @@ function swipe_in_page({ from, to }) {
 }
 
 /// A swipe from `from` to `to`: in Chromium by its DevTools protocol's touch (the browser's own
-/// touch events), elsewhere by touch events made in the page. Returns whether every move was
-/// cancelled.
+/// touch events), elsewhere by touch events made in the page. Returns whether every move that
+/// could be cancelled was (the browser makes a move that comes while the page is busy one that
+/// cannot be, which the terminal's touch-action keeps from panning the page).
 async function swipe(page, cdp, from, to) {
   await page.evaluate(() => {
     globalThis.moves = [];
     if (globalThis.moves_listened) return;
     globalThis.moves_listened = true;
-    document.addEventListener("touchmove", (event) => {
-      if (event.isTrusted) globalThis.moves.push(event.defaultPrevented);
-    }, { passive: true });
+    // At the element that the touch starts on, after the page's own listener there.
+    document.getElementById("terminal").addEventListener("touchstart", (event) => {
+      event.target.addEventListener("touchmove", (moved) => {
+        globalThis.moves.push(!moved.cancelable || moved.defaultPrevented);
+      });
+    });
   });
   if (cdp === null) {
     await page.evaluate(swipe_in_page, { from, to });
@@ -134,7 +136,7 @@ async function swipe(page, cdp, from, to) {
       await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints:
         at({ x: from.x + (to.x - from.x) * step / 10, y: from.y + (to.y - from.y) * step / 10 }) });
     }
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: at(to) });
   }
   const moves = await page.evaluate(() => globalThis.moves);
   return moves.length > 0 && moves.every((cancelled) => cancelled);
@@ -159,7 +161,7 @@ test("a swipe and a drag of the scroll bar scroll the working back and forth, an
   const cdp = lacks("cdp") ? null : await page.cdp();
   await click(page, working_choice);
   await click(page, "#terminal");
-  await type_in(page, "A\r250\r");
+  await type_in(page, "A\r2147483647\r");
   await wait_for_screen(page, "Ingin coba lagi (Y/N) ? ");
   const state = () => page.evaluate(() => {
     const buffer = globalThis.tarvelimo.terminal.buffer.active;
@@ -168,6 +170,7 @@ test("a swipe and a drag of the scroll bar scroll the working back and forth, an
     const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
     return { top: buffer.viewportY, bottom: buffer.baseY, page_y: scrollY,
       overscroll: getComputedStyle(document.documentElement).overscrollBehavior,
+      touch_action: getComputedStyle(document.getElementById("terminal")).touchAction,
       rows: { x: screen.left + screen.width / 2, top: screen.top + 20, bottom: screen.bottom - 20 },
       slider: { x: bar.left + bar.width / 2, y: bar.top + bar.height / 2 } };
   });
@@ -181,8 +184,11 @@ test("a swipe and a drag of the scroll bar scroll the working back and forth, an
   const scrolled_back = await state();
   assert.ok(scrolled_back.top < at_end.top, `viewportY ${scrolled_back.top}`);
   assert.equal(at_end.overscroll, "none");
-  assert.ok(await swipe(page, cdp, { x: rows.x, y: rows.top }, { x: rows.x, y: rows.bottom }),
-    "a move at the top not cancelled");
+  assert.equal(at_end.touch_action, "pinch-zoom");
+  for (let more = 0; more < 3; ++more) {
+    assert.ok(await swipe(page, cdp, { x: rows.x, y: rows.top }, { x: rows.x, y: rows.bottom }),
+      "a move towards the top, or at it, not cancelled");
+  }
   assert.equal((await state()).top, 0);
   // Sideways, as a swipe back would: the page stays.
   assert.ok(await swipe(page, cdp, { x: 20, y: rows.bottom }, { x: 340, y: rows.bottom }),
