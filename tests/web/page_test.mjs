@@ -1,8 +1,9 @@
 // The page in a real browser, offline: Chromium, Firefox or WebKit, as TARVELIMO_ENGINE says.
 // The program in the page must write every transcript's bytes, with the working where the
-// student has chosen to see it; it starts again as a new console would; it keeps the student's
-// choice for the next visit; it speaks to every reader; and it opens with no network. Its keys
-// are tested in keys_test.mjs, its size on every screen in layout_test.mjs.
+// student has chosen to see it, and the practice's where its controls started it; it starts again
+// as a new console would; it keeps the student's choice for the next visit; it speaks to every
+// reader; and it opens with no network. Its keys are tested in keys_test.mjs, its size on every
+// screen in layout_test.mjs, the practice's controls in practice_test.mjs.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web and a native build)
 
 import assert from "node:assert/strict";
