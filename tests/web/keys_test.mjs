@@ -288,10 +288,12 @@ describe("switched in mid-line on a phone, the choice holds from that number on"
         await typed(prompt, first);
         const before = await screen(page);
         const was_on = await shows_working(page);
+        // The terminal's input losing the focus within the page (the window's own losing it,
+        // which WebKit's window may, is not the page's).
         await page.evaluate(() => {
           globalThis.focus_moves = 0;
           document.querySelector(".xterm-helper-textarea").addEventListener("blur", () => {
-            ++globalThis.focus_moves;
+            if (document.hasFocus()) ++globalThis.focus_moves;
           });
         });
         await touch(working_choice);
