@@ -367,10 +367,10 @@ terminal.textarea.addEventListener("beforeinput", (event) => {
   keyboard_edits.begin(terminal.textarea.value);
   erase_in_empty_text_area(event);
 });
-// xterm.js empties the text area as the focus leaves and after a paste, with no input event; the
-// next edit starts from there, also where the browser fires no beforeinput for it (Firefox's
-// editing commands).
-for (const type of ["blur", "focus", "paste"]) {
+// xterm.js empties the text area as the focus leaves, after a paste, and at the keys Enter and
+// Ctrl-C that it takes, with no input event; the next edit starts from there, also where the
+// browser fires no beforeinput for it (Firefox's editing commands).
+for (const type of ["blur", "focus", "paste", "keyup"]) {
   terminal.textarea.addEventListener(type, () => keyboard_edits.begin(terminal.textarea.value));
 }
 terminal.textarea.addEventListener("input", (event) => {
