@@ -4,7 +4,7 @@
 # The standard streams wait for the page (src/platform_web.cpp) through Asyncify. The
 # module is a function that makes an instance on WebAssembly that the page has compiled once
 # (web/program.js); the page makes one for each run and calls its main, which it awaits as main
-# waits for input.
+# waits for input, with a command line put on the module's stack (web/session.js).
 target_link_options(tarvelimo PRIVATE
   -sASYNCIFY
   -sMODULARIZE
@@ -13,7 +13,7 @@ target_link_options(tarvelimo PRIVATE
   -sINVOKE_RUN=0
   -sFILESYSTEM=0
   -sEXPORTED_FUNCTIONS=_main
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=ccall,stackAlloc,allocateUTF8OnStack
   -sINCOMING_MODULE_JS_API=instantiateWasm,printErr,tarvelimo_queued,tarvelimo_wait,tarvelimo_take,tarvelimo_write)
 # emscripten's JavaScript passes need the node modules of Debian's packages (acorn, terser),
 # which a node not from Debian does not look for.

@@ -1,8 +1,10 @@
 // The page: one terminal, and in it one session of the program at a time (web/session.js). The
 // program is the C++ one, compiled to WebAssembly (tarvelimo_module, loaded before this script, on
 // the WebAssembly that web/program.js compiles once); the page only connects the terminal to the
-// session, starts a session again when the last has ended, and answers the program's one question
-// of the page: whether to show the working, as the student's choice above the terminal says.
+// session, starts a session again when the last has ended, in the converter or in the practice
+// (the program's --latihan, with the code in the field above the terminal), and answers the
+// program's one question of the page: whether to show the working, as the student's choice above
+// the terminal says.
 
 import { KeyboardEdits, as_typed, erases_backward, line_being_typed } from "./keyboard_edit.js";
 import { CannotRun, compiled_program, instantiate_program } from "./program.js";
@@ -29,6 +31,12 @@ const box = document.getElementById("terminal");
 const working_choice = document.getElementById("langkah");
 const working_label = working_choice.labels[0];
 const working_key = "tarvelimo.langkah";
+/// The practice: the field for a teacher's code, the form whose button starts a set, and the
+/// button back to the converter, shown while the page runs the practice.
+const code_field = document.getElementById("kode");
+const practice_form = document.getElementById("latihan");
+const practice_button = document.getElementById("mulai-latihan");
+const converter_button = document.getElementById("pengubah");
 // What xterm.js says to screen readers, in the page's language.
 Terminal.strings.promptLabel = "Masukan terminal";
 Terminal.strings.tooMuchOutput =
@@ -46,11 +54,13 @@ const terminal = new Terminal({
 });
 
 // The state of the page, all of it: the session in progress, or the last one once it has ended;
+// whether its sessions are the practice's (a session starts again as the last one ran);
 // whether the text of the next input event is a phone keyboard's (see the input listener below);
 // the keyboard's edits of the text area, followed (see take_input); the echo not yet written
 // (see echo); whether the last press on the terminal was a finger's (see long_press_to_browser);
 // and whether the next Tab leaves the terminal (see key_for_terminal).
 let session = null;
+let practising = false;
 let phone_text = true;
 const keyboard_edits = new KeyboardEdits();
 let held_echo = "";
@@ -97,21 +107,48 @@ function show_status(text) {
 
 /// Starts a fresh session on a clear screen, as a new console window would: a new instance of
 /// the module, with nothing carried over from the last session but `typed_ahead`, the keys that
-/// started it, which it takes as typed at its first prompt.
+/// started it, which it takes as typed at its first prompt. A session still running is ended
+/// first, as a console window closed is, and its end is not shown.
 function start_session(typed_ahead = "") {
   // A new terminal is already as reset leaves it.
   const fresh = session === null;
-  session = new Session({ write, echo, finished: show_end, cells,
-    shows_working: () => working_choice.checked });
+  const last = session;
+  const started = new Session({ write, echo, cells,
+    finished: (status, failure) => {
+      if (session === started) show_end(status, failure);
+    },
+    shows_working: () => working_choice.checked,
+    options: practising ? practice_options(code_field.value) : [] });
+  session = started;
+  last?.finish(interrupted_status);
   // The last session's echo belongs to the screen that is cleared: none of it is written.
   held_echo = "";
   spoken.forget();
   if (!fresh) terminal.reset();
   terminal.write(reverse_wraparound);
   again_button.hidden = true;
-  show_status("Program berjalan.");
+  show_status(practising ? "Latihan berjalan." : "Program berjalan.");
   terminal.focus();
   session.start(instantiate_program, typed_ahead);
+}
+
+/// The program's options for a practice set with the code `typed` in the field: --latihan=CODE,
+/// or --latihan alone, for a set at random, where the field is empty. The program judges the
+/// code, and says why it does not take one.
+function practice_options(typed) {
+  const code = typed.trim();
+  return [code === "" ? "--latihan" : `--latihan=${code}`];
+}
+
+/// Starts a session in the practice where `practice`, or else in the converter, now, whether or
+/// not one is running; the sessions that start again after it are in the same. The practice
+/// shows the working of every wrong answer, and never asks for the choice to show it: the way
+/// back to the converter stands in the choice's place.
+function start_in(practice) {
+  practising = practice;
+  converter_button.hidden = !practice;
+  working_label.hidden = practice;
+  start_session();
 }
 
 /// The page once a session has ended with `status`: Enter or the button starts again. Where the
@@ -131,10 +168,12 @@ function show_end(status, failure) {
 }
 
 /// Where nothing can run, nothing can be typed: the terminal lets go of the focus and takes it no
-/// more, so that a tap on it opens no phone keyboard for nothing.
+/// more, so that a tap on it opens no phone keyboard for nothing; nor can a practice be started.
 function give_up_keys() {
   terminal.textarea.blur();
   terminal.textarea.disabled = true;
+  practice_button.disabled = true;
+  converter_button.disabled = true;
 }
 
 /// Takes a paste once the session has ended: it starts the next session, its text that session's
@@ -277,6 +316,12 @@ terminal.onData((data) => {
 });
 terminal.attachCustomKeyEventHandler(key_for_terminal);
 again_button.addEventListener("click", () => start_session());
+// The field's Enter, or a phone keyboard's Go, sends the form as its button does.
+practice_form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  start_in(true);
+});
+converter_button.addEventListener("click", () => start_in(false));
 terminal.open(box);
 // Set once the terminal is open, as at its making xterm.js gives every row that it makes for
 // screen readers a height of 0, and they read them all as one line.
@@ -322,19 +367,21 @@ terminal.textarea.addEventListener("beforeinput", (event) => {
   keyboard_edits.begin(terminal.textarea.value);
   erase_in_empty_text_area(event);
 });
-// xterm.js empties the text area as the focus leaves and after a paste, with no input event; the
-// next edit starts from there, also where the browser fires no beforeinput for it (Firefox's
-// editing commands).
-for (const type of ["blur", "focus", "paste"]) {
+// xterm.js empties the text area as the focus leaves, after a paste, and at the keys Enter and
+// Ctrl-C that it takes, with no input event; the next edit starts from there, also where the
+// browser fires no beforeinput for it (Firefox's editing commands).
+for (const type of ["blur", "focus", "paste", "keyup"]) {
   terminal.textarea.addEventListener(type, () => keyboard_edits.begin(terminal.textarea.value));
 }
 terminal.textarea.addEventListener("input", (event) => {
   take_input(event);
   phone_text = true;
 });
-// The choice is disabled until here, so that a click before this script has run is not lost.
+// The choice is disabled until here, so that a click before this script has run is not lost, and
+// the practice's button, which would send its form and load the page again.
 working_choice.checked = remembered_choice(working_key);
 working_choice.disabled = false;
+practice_button.disabled = false;
 working_choice.addEventListener("change", () => {
   remember_choice(working_key, working_choice.checked);
 });

@@ -3,25 +3,30 @@
 // the output in its own), and keys pressed on a row typed in the terminal. It reaches into
 // members of xterm.js 6, pinned by package-lock.json.
 
-import { spoken_columns, spoken_row } from "./spoken.js";
+import { asked_after, spoken_columns, spoken_row } from "./spoken.js";
 
 /// Has screen readers read the rows of `terminal`, open in `box`, as spoken_row says them, and
 /// leaves the output to the page's live region. xterm.js writes the text of its rows for screen
 /// readers, which the observer rewrites before the browser shows them to any (a microtask, before
 /// the accessibility tree is updated); with the row's text, xterm's own record of the column of
 /// each character, for a selection made by a screen reader, and the row's width are made to match.
+/// The rows are read in order, as a practice verdict's row is said in the base that the question
+/// above it asked for.
 export function speak_as_shown(terminal, box) {
   const manager = terminal._core._accessibilityManager.value;
   const rows = box.querySelector(".xterm-accessibility-tree");
   box.querySelector(".live-region").setAttribute("aria-hidden", "true");
   new MutationObserver(() => {
+    let asked;
     for (const row of rows.children) {
       const shown = row.textContent;
-      const said = spoken_row(shown);
+      const above = asked;
+      asked = asked_after(shown, asked);
+      const said = spoken_row(shown, above);
       if (said === shown) continue;
       const columns = manager._rowColumns.get(row);
       row.textContent = said;
-      if (columns) manager._rowColumns.set(row, spoken_columns(shown, columns));
+      if (columns) manager._rowColumns.set(row, spoken_columns(shown, columns, above));
       manager._alignRowWidth(row);
     }
   }).observe(rows, { childList: true, subtree: true, characterData: true });

@@ -8,14 +8,30 @@ import { LineDiscipline } from "./line_discipline.js";
 /// The exit status that a shell reports for a program stopped by Ctrl-C (128 + SIGINT).
 export const interrupted_status = 130;
 
+/// The program's name, as its command line's first word.
+const program_name = "tarvelimo";
+
+/// The address of main's argv for `words` in `instance`'s memory: each word in UTF-8 with its
+/// NUL, then the table of their addresses with a null one after the last, all on the module's
+/// stack, below the frames of the main that is called next. An instance runs main once, so the
+/// room is never given back.
+function argument_vector(instance, words) {
+  const addresses = words.map((word) => instance.allocateUTF8OnStack(word));
+  const table = instance.stackAlloc(4 * (words.length + 1));
+  instance.HEAPU32.set([...addresses, 0], table / 4);
+  return table;
+}
+
 export class Session {
   /// `write(data)` shows the program's output, and `echo(text)` the echo of what is typed (by
   /// `write` unless told); `finished(status, failure)` is told once, when the session ends, with
   /// the error that ended it where it failed; `cells` counts cells for the line discipline;
   /// `shows_working()` says whether the program is to show its working for the number that it
-  /// has just converted (never, unless told).
-  constructor({ write, echo = write, finished, cells, shows_working = () => false }) {
+  /// has just converted (never, unless told); `options` are the words of the program's command
+  /// line after its name (none unless told), such as ["--latihan=4821"].
+  constructor({ write, echo = write, finished, cells, shows_working = () => false, options = [] }) {
     this.write = write;
+    this.options = options;
     this.finished = finished;
     this.shows_working = shows_working;
     this.input = [];  // the pieces of input passed and not yet taken, in order
@@ -117,16 +133,18 @@ export class Session {
   }
 
   /// Runs the program: `new_instance(imports)` makes an instance of the module, whose main is
-  /// awaited as it waits for input; its exit status ends the session, and a failure ends it with 1
-  /// and the error. `typed_ahead` is what was typed for the session before it started.
+  /// awaited, given the session's command line, as it waits for input; its exit status ends the
+  /// session, and a failure ends it with 1 and the error. `typed_ahead` is what was typed for the
+  /// session before it started.
   async start(new_instance, typed_ahead = "") {
     this.typed_ahead = typed_ahead;
     let status = 1;
     let failure = null;
     try {
       const instance = await new_instance(this.imports());
-      status = await instance.ccall("main", "number", ["number", "number"], [0, 0],
-        { async: true });
+      const words = [program_name, ...this.options];
+      status = await instance.ccall("main", "number", ["number", "number"],
+        [words.length, argument_vector(instance, words)], { async: true });
     } catch (error) {
       failure = error;
     }

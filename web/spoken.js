@@ -1,20 +1,35 @@
 // What screen readers are given to say for the program's output. The screen shows the output as it
 // is; speech reads a row of digits as a decimal number (Indonesian speech says 1010 as "seribu
 // sepuluh"), and speech-dispatcher drops "=", "+" and "^". So every number that is not decimal,
-// in the result lines and in the working, is given to speech digit by digit ("1 0 1 0"), a group
-// of bits as its digits and then a pause (a comma); the working's operators are given as words, as
-// a class says them ("dibagi", "sama dengan", "kali", "pangkat", "tambah"), and its marks of base
-// as "basis 2". A decimal number stays a number, which is how it is read.
+// in the result lines, in the working and in a practice set, is given to speech digit by digit
+// ("1 0 1 0"), a group of bits as its digits and then a pause (a comma); the working's operators
+// are given as words, as a class says them ("dibagi", "sama dengan", "kali", "pangkat", "tambah"),
+// and its marks of base as "basis 2". A decimal number stays a number, which is how it is read;
+// but a practice set's code, which is typed and compared digit by digit, is said so too.
 //
 // Each row is said by itself, as a screen reader re-reads any row on its own: a row is known by its
-// shape alone. The working's rows that are not decimal are the result of each step
-// ("Jadi 250(10) = 11111010(2)", its base in brackets), the groups of bits ("0001 1111"), the
-// digits written under or over them ("   1    F"), and the number that a sum of powers starts
-// from, on a row of its own ("1010", "FF").
+// shape alone, and a practice verdict's row by the base that the question above it asked for. The
+// working's rows that are not decimal are the result of each step ("Jadi 250(10) = 11111010(2)",
+// its base in brackets), the groups of bits ("0001 1111"), the digits written under or over them
+// ("   1    F"), and the number that a sum of powers starts from, on a row of its own ("1010",
+// "FF").
 
-/// A result line whose digits are said one by one: its label (with the colon and the space after
-/// it) and its digits.
-const result_by_digits = /^(Hasil (?:biner|oktal|heksadesimal) *: )([0-9A-F]+)$/;
+/// The rows with one number that is said digit by digit, each with the number as its first group:
+/// a binary, octal or hexadecimal result after its label (with the colon and the space after
+/// it); a practice question's number, before the name of its base, where that is not decimal (a
+/// question's line may wrap before the number); and a practice set's code, whose zeros in front a
+/// number would lose.
+const said_by_digits = [
+  /^Hasil (?:biner|oktal|heksadesimal) *: ([0-9A-F]+)$/d,
+  /(?:^|: ubah )([0-9A-F]+) \((?:biner|oktal|heksadesimal)\)/d,
+  /^Kode soal: ([0-9]+)$/d,
+];
+/// A practice verdict's answer (after the prompt, where no echo ended its line), which is in the
+/// base that the question before it asked for, and which its row does not name.
+const verdict_answer = /^(?:(?:Jawaban : )?Benar!|Yang benar:) ([0-9A-F]+)$/d;
+/// The base that a practice question asks for, named at the end of its line, or of the row that
+/// the line wraps to.
+const question_target = /(?:^|\s)ke (biner|oktal|heksadesimal|desimal)$/;
 /// Rows of the working that are not decimal, each as a whole: digits alone (a number of its own,
 /// or a row that goes on from a line of digits too long for the screen); groups of bits; one digit
 /// for each group, under or over it.
@@ -22,10 +37,10 @@ const bare_number = /^[0-9A-F]+$/;
 const bit_groups = /^ *[01]+(?: +[01]+)+ *$/;
 const group_digits = /^ *[0-9A-F](?: +[0-9A-F])+ *$/;
 /// Within any other row: a number with its base in brackets, an operator before a number (and not
-/// the menu's "A = Desimal"), and a division's colon.
+/// a menu's choice, "A = Desimal", "1 = 10 soal"), and a division's colon.
 const in_row = new RegExp([
   /(?<number>[0-9A-F]+)\((?<base>2|8|10|16)\)/,
-  /(?<=^| )(?<equals>=)(?= +[0-9A-F]+(?:x|[^a-z]|$))/,
+  /(?<=^| )(?<!^\S )(?<equals>=)(?= +[0-9A-F]+(?:x|[^a-z]|$))/,
   /(?<=^| )(?<plus>\+)(?= +[0-9A-F]+(?:x|[^a-z]|$))/,
   /(?<=[0-9A-F])(?<times>x)(?=[0-9])/,
   /(?<=[0-9])(?<power>\^)(?=[0-9])/,
@@ -39,9 +54,27 @@ const operator_words = { equals: "sama dengan", plus: "tambah", times: " kali ",
 /// word for.
 const control_sequence = /\x1b\[[0-?]*[ -/]*[@-~]|[\x00-\x09\x0b-\x1f\x7f]/g;
 
-/// The pieces that `row` is said in: each a text and the index in `row` of the character that it
-/// stands for; a piece that copies characters of the row stands for each of them in turn.
-function said_pieces(row) {
+/// The base that the rows up to `row` have asked a practice answer in: the one that `row` names
+/// where it ends a question, or else `asked`, that of the rows before it.
+export function asked_after(row, asked) {
+  return question_target.exec(row)?.[1] ?? asked;
+}
+
+/// Where in `row` its one number said digit by digit begins and ends, or null where it has none;
+/// `asked` is the base that the rows before it asked a practice answer in (see asked_after).
+function digits_of(row, asked) {
+  for (const rule of said_by_digits) {
+    const found = rule.exec(row);
+    if (found !== null) return found.indices[1];
+  }
+  const verdict = asked === undefined || asked === "desimal" ? null : verdict_answer.exec(row);
+  return verdict === null ? null : verdict.indices[1];
+}
+
+/// The pieces that `row` is said in, after rows that asked a practice answer in the base `asked`:
+/// each a text and the index in `row` of the character that it stands for; a piece that copies
+/// characters of the row stands for each of them in turn.
+function said_pieces(row, asked) {
   const pieces = [];
   const copy = (start, end) => {
     if (end > start) pieces.push({ text: row.slice(start, end), at: start, copied: true });
@@ -66,10 +99,12 @@ function said_pieces(row) {
     const last = found[found.length - 1];
     copy(start + last.index + last[0].length, end);
   };
-  const result = result_by_digits.exec(row);
-  if (result !== null) {
-    copy(0, result[1].length);
-    digits(result[1].length, row.length);
+  const by_digits = digits_of(row, asked);
+  if (by_digits !== null) {
+    const [start, end] = by_digits;
+    copy(0, start);
+    digits(start, end);
+    copy(end, row.length);
   } else if (bare_number.test(row)) {
     digits(0, row.length);
   } else if (bit_groups.test(row)) {
@@ -96,24 +131,36 @@ function said_pieces(row) {
   return pieces;
 }
 
-/// `row`, a row of the screen as shown, as it is to be said (see said_pieces).
-export function spoken_row(row) {
-  return said_pieces(row).map((piece) => piece.text).join("");
+/// `row`, a row of the screen as shown, as it is to be said after rows that asked a practice
+/// answer in the base `asked` (none unless told; see said_pieces).
+export function spoken_row(row, asked = undefined) {
+  return said_pieces(row, asked).map((piece) => piece.text).join("");
 }
 
-/// `output`, text that the program wrote, as it is to be said: without its control sequences and
-/// carriage returns, each line as spoken_row says it.
-function spoken_output(output) {
-  return output.replace(control_sequence, "").split("\n").map(spoken_row).join("\n");
+/// The lines of `output`, text that the program wrote, without its control sequences and carriage
+/// returns.
+function output_lines(output) {
+  return output.replace(control_sequence, "").split("\n");
 }
 
-/// The columns of the terminal for each character of `spoken_row(row)`, given `columns`, those of
-/// each character of `row` (xterm.js's own list, which may go on past the row's last character):
-/// a character copied from the row has its own column, and a word or a space put in stands for the
-/// column of the character that it says or comes before.
-export function spoken_columns(row, columns) {
+/// The lines of `output`, text that the program wrote after lines that asked a practice answer in
+/// the base `asked`, each as spoken_row says it; and the base that they leave asked.
+function spoken_output(output, asked) {
+  const lines = [];
+  for (const line of output_lines(output)) {
+    lines.push(spoken_row(line, asked));
+    asked = asked_after(line, asked);
+  }
+  return { lines, asked };
+}
+
+/// The columns of the terminal for each character of `spoken_row(row, asked)`, given `columns`,
+/// those of each character of `row` (xterm.js's own list, which may go on past the row's last
+/// character): a character copied from the row has its own column, and a word or a space put in
+/// stands for the column of the character that it says or comes before.
+export function spoken_columns(row, columns, asked = undefined) {
   const spoken = [];
-  for (const { text, at, copied } of said_pieces(row)) {
+  for (const { text, at, copied } of said_pieces(row, asked)) {
     for (let i = 0; i < text.length; ++i) spoken.push(columns[copied ? at + i : at]);
   }
   return spoken.concat(columns.slice(row.length));
@@ -141,6 +188,7 @@ export class SpokenOutput {
     this.unspoken = "";  // the output added and not yet in the region
     this.waiting = false;  // whether speak() is queued for it
     this.lines = 0;  // the lines put in the region since the last forget
+    this.asked = undefined;  // the base that the practice question last written asks for, if any
   }
 
   /// Adds `data` (the program's bytes, or a string), to be said as spoken_output says it.
@@ -149,15 +197,21 @@ export class SpokenOutput {
     if (!this.waiting) queueMicrotask(() => this.speak());
     this.waiting = true;
     this.unspoken += text;
-    // Past the most, only the last line can yet be said.
+    // Past the most, only the last line can yet be said; the questions in the lines left unsaid
+    // still set the base that a verdict after them is said in.
     if (this.lines > this.most_lines) {
-      this.unspoken = this.unspoken.slice(this.unspoken.lastIndexOf("\n") + 1);
+      const last = this.unspoken.lastIndexOf("\n") + 1;
+      for (const line of output_lines(this.unspoken.slice(0, last))) {
+        this.asked = asked_after(line, this.asked);
+      }
+      this.unspoken = this.unspoken.slice(last);
     }
   }
 
   speak() {
     this.waiting = false;
-    const lines = spoken_output(this.unspoken).split("\n");
+    const { lines, asked } = spoken_output(this.unspoken, this.asked);
+    this.asked = asked;
     this.unspoken = "";
     const room = this.most_lines - this.lines;
     const over = this.lines > this.most_lines;

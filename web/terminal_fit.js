@@ -49,8 +49,15 @@ export function fitted_width(box) {
 /// Fits `terminal`, open in `box`, to the window: its font and columns to the width
 /// (fitted_width), its rows those that leave the status line and the button above the window's
 /// bottom edge, 24 at most but on a touch screen. What already fits is left alone, so that a fit
-/// that changes nothing costs no drawing.
+/// that changes nothing costs no drawing. Fitted twice: a fit that changes the page's height may
+/// take the window's scroll bar away, or bring it, which changes the width that the second fits
+/// (the second changes nothing otherwise).
 export function fit(terminal, box) {
+  fit_once(terminal, box);
+  fit_once(terminal, box);
+}
+
+function fit_once(terminal, box) {
   const { fontSize, cols } = fitted_width(box);
   if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
   if (terminal.cols !== cols) terminal.resize(cols, terminal.rows);

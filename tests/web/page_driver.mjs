@@ -697,7 +697,23 @@ export async function wait_for_screen(page, text, timeout = 5000) {
 }
 
 /// The choice to show the working: its label, which a click or a tap on the choice hits.
-export const working_choice = "header label";
+export const working_choice = "header > label";
+
+/// The practice's controls: the field for a teacher's code, the button that starts a set, and
+/// the one that goes back to the converter, which shows while the page runs the practice.
+export const code_field = "#kode";
+export const practice_button = "#mulai-latihan";
+export const converter_button = "#pengubah";
+
+/// The code that the practice's transcripts are run with, as the native transcripts' runner has
+/// it.
+export const practice_code = /practice_code\[\] = "(\d+)";/
+  .exec(readFileSync(`${source_dir}/tests/run_program.h`, "utf8"))[1];
+
+/// Whether the page runs the practice: its way back to the converter shows.
+export function practising(page) {
+  return shown(page, converter_button);
+}
 
 /// Whether the choice to show the working is on.
 export function shows_working(page) {

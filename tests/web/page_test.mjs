@@ -1,8 +1,9 @@
 // The page in a real browser, offline: Chromium, Firefox or WebKit, as TARVELIMO_ENGINE says.
 // The program in the page must write every transcript's bytes, with the working where the
-// student has chosen to see it; it starts again as a new console would; it keeps the student's
-// choice for the next visit; it speaks to every reader; and it opens with no network. Its keys
-// are tested in keys_test.mjs, its size on every screen in layout_test.mjs.
+// student has chosen to see it, and the practice's where its controls started it; it starts again
+// as a new console would; it keeps the student's choice for the next visit; it speaks to every
+// reader; and it opens with no network. Its keys are tested in keys_test.mjs, its size on every
+// screen in layout_test.mjs, the practice's controls in practice_test.mjs.
 // Usage: node --test tests/web/  (after cmake --workflow --preset web and a native build)
 
 import assert from "node:assert/strict";
@@ -10,9 +11,10 @@ import { readFileSync, readdirSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
 import {
-  click, exit_status, focused, fresh_run, keep_output, kept_output, kept_writes, lacks,
-  launch_answering, new_page, open_page, page_url, pipe_in, screen, shown, shows_working,
-  source_dir, text_of, type_in, wait_for_screen, wait_until, within, working_choice,
+  click, code_field, converter_button, exit_status, focused, fresh_run, keep_output, kept_output,
+  kept_writes, lacks, launch_answering, new_page, open_page, page_url, pipe_in, practice_button,
+  practice_code, practising, screen, shown, shows_working, source_dir, text_of, type_in,
+  wait_for_screen, wait_until, within, working_choice,
 } from "./page_driver.mjs";
 import { static_host } from "./static_host.mjs";
 
@@ -21,15 +23,19 @@ const sessions = readdirSync(transcripts).filter((name) => name.endsWith(".in"))
   .map((name) => name.slice(0, -3)).sort();
 /// Whether a session's transcript is the one with the working shown: those are named so.
 const with_working = (name) => name.startsWith("langkah_");
+/// Whether a session is the practice's, run with practice_code.
+const practised = (name) => name.startsWith("latihan_");
 
 /// The transcript of `name` as a terminal receives it. The transcripts are what a pipe gets;
 /// where standard output is a terminal, as in the page, the program clears it before each
-/// message about a wrong code, and before the menu that follows the answer Y.
+/// message about a wrong code, and before the menu (or the practice's first screen) that follows
+/// the answer Y.
 function as_terminal_gets(name) {
   const clear = "\x1b[H\x1b[2J\x1b[3J";
   return readFileSync(`${transcripts}/${name}.txt`, "latin1")
     .replaceAll("Kode yang Anda masukkan salah!!\n", `${clear}Kode yang Anda masukkan salah!!\n`)
-    .replaceAll("(Y/N) ? \nProgram Tarvelimo\n", `(Y/N) ? \n${clear}Program Tarvelimo\n`);
+    .replaceAll("(Y/N) ? \nProgram Tarvelimo\n", `(Y/N) ? \n${clear}Program Tarvelimo\n`)
+    .replaceAll("(Y/N) ? \nLatihan Tarvelimo\n", `(Y/N) ? \n${clear}Latihan Tarvelimo\n`);
 }
 
 /// The keys that type `input` on a terminal, or null where a terminal cannot send it as it is
@@ -52,7 +58,22 @@ async function choose_working(page, on) {
   assert.equal(await shows_working(page), on);
 }
 
-describe("every transcript session through the page, the working shown for those with it", () => {
+/// Puts the page in the mode of the session `name` by its controls, so that the runs that start
+/// from then on are in it: the practice with practice_code for the practice's sessions, the
+/// converter for the others.
+async function choose_mode(page, name) {
+  if (practised(name)) {
+    await page.evaluate(([field, code]) => {
+      document.querySelector(field).value = code;
+    }, [code_field, practice_code]);
+    if (!(await practising(page))) await click(page, practice_button);
+  } else if (await practising(page)) {
+    await click(page, converter_button);
+  }
+}
+
+describe("every transcript session through the page, the working shown for those with it, the " +
+  "practice's started by its controls", () => {
   let page;
   let errors;
   before(async () => {
@@ -64,6 +85,7 @@ describe("every transcript session through the page, the working shown for those
     const input = readFileSync(`${transcripts}/${name}.in`, "latin1");
     test(`${name}: its input as a pipe gives it`, async () => {
       await choose_working(page, with_working(name));
+      await choose_mode(page, name);
       await fresh_run(page);
       await pipe_in(page, Buffer.from(input, "latin1"));
       assert.equal(await exit_status(page), 0);
@@ -73,6 +95,7 @@ describe("every transcript session through the page, the working shown for those
     if (keys === null) continue;
     test(`${name}: typed on the terminal, in one piece`, async () => {
       await choose_working(page, with_working(name));
+      await choose_mode(page, name);
       await fresh_run(page);
       await type_in(page, keys);
       assert.equal(await exit_status(page), 0);

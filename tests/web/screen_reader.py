@@ -7,8 +7,10 @@ record separator). Starts Chromium on PAGE, presses the session's keys one at a 
 what was said after each: the menu and the first prompt once before the first key, in any order
 among what the browser and Orca say as the page opens; each key once; each prompt, result and
 question once, in order, binary, octal and hexadecimal digit by digit, also in the working, whose
-operators are said as words, and the question after it; the end status once; and, in browse
-mode, one row of the terminal for each Up, with no click announced. Nothing that the program wrote
+operators are said as words, and the question after it (a practice set's questions, its code and
+its verdicts too, and the working after a wrong answer, the set started from the page's field for
+a code); the end status once; and, in browse mode, one row of the terminal for each Up, with no
+click announced. Nothing that the program wrote
 may be said where it is not expected, as a second time. Every wait has its time limit.
 Usage: screen_reader.py SESSION FOLDER PAGE
 """
@@ -35,6 +37,23 @@ DECIMAL_255 = ["Hasil biner : 1 1 1 1 1 1 1 1", "Hasil oktal : 3 7 7",
                "Hasil heksadesimal : F F", QUESTION]
 HEXADECIMAL_FF = ["Hasil biner : 1 1 1 1 1 1 1 1", "Hasil oktal : 3 7 7",
                   "Hasil desimal : 255", QUESTION]
+
+# The practice, with the code 4821 in direction B, 8 bits, 5 questions: its first screen, and
+# its first two questions, answered right and then wrong, the working after the wrong answer in
+# the converter's words and then the third question (its line wrapped before "ke").
+PRACTICE = ["Latihan Tarvelimo", "Latihan mengubah bilangan: jawaban diperiksa."] + MENU[1:]
+SIZE_PROMPT = "Masukkan ukuran :"
+COUNT_PROMPT = "Masukkan banyak soal :"
+ANSWER_PROMPT = "Jawaban :"
+FIRST_QUESTION = "Soal 1 dari 5: ubah 1 1 1 0 0 1 1 0 (biner) ke oktal"
+SECOND_QUESTION = "Soal 2 dari 5: ubah 1 0 1 1 1 (biner) ke desimal"
+THIRD_QUESTION = ["Soal 3 dari 5: ubah 1 1 1 1 0 1 0 0 (biner)", "ke heksadesimal"]
+RIGHT = ["Benar! 3 4 6"]
+WRONG = ["Belum tepat.", "Yang benar: 23", "Langkah biner ke desimal:",
+         "sama dengan 1 kali 2 pangkat 4 tambah 0 kali 2 pangkat 3 tambah 1 kali 2 pangkat 2"
+         " tambah 1 kali 2 pangkat 1 tambah 1 kali 2 pangkat 0",
+         "sama dengan 16 tambah 0 tambah 4 tambah 2 tambah 1",
+         "Jadi 1 0 1 1 1 basis 2 sama dengan 23 basis 10"] + THIRD_QUESTION
 
 # The answer to 250 with the working shown, as it is said: the numbers that are not decimal digit by
 # digit, the operators as words; the question after it all.
@@ -99,13 +118,33 @@ SESSIONS = {
         ("n", "n", []),
         ("Return", "return", END),
     ],
+    # From the terminal back to the code's field, past the choice and the button; Enter there
+    # starts the set.
+    "practice": [
+        ("shift+Tab", "Tampilkan langkah check box not checked", []),
+        ("shift+Tab", "Mulai latihan push button", []),
+        ("shift+Tab", "Kode soal entry acak", []),
+        ("4", "4", []), ("8", "8", []), ("2", "2", []), ("1", "1", []),
+        ("Return", "return", PRACTICE + [MENU_PROMPT]),
+        ("B", "B", []),
+        ("Return", "return", ["Ukuran bilangan:", SIZE_PROMPT]),
+        ("1", "1", []),
+        ("Return", "return", ["Banyak soal:", COUNT_PROMPT]),
+        ("2", "2", []),
+        ("Return", "return", ["Kode soal: 4 8 2 1", FIRST_QUESTION, ANSWER_PROMPT]),
+        ("3", "3", []), ("4", "4", []), ("6", "6", []),
+        ("Return", "return", RIGHT + [SECOND_QUESTION, ANSWER_PROMPT]),
+        ("2", "2", []), ("2", "2", []),
+        ("Return", "return", WRONG + [ANSWER_PROMPT]),
+    ],
 }
 
 # Every line that the program or the page says: outside the places where it is expected, none may
 # be said.
 PROGRAM_LINES = set(MENU + [MENU_PROMPT, QUESTION, "Masukkan bilangan desimal :",
                             "Masukkan bilangan heksadesimal :"] + END + DECIMAL_255
-                   + HEXADECIMAL_FF + WORKING_250)
+                   + HEXADECIMAL_FF + WORKING_250 + PRACTICE
+                   + [SIZE_PROMPT, COUNT_PROMPT, FIRST_QUESTION, SECOND_QUESTION] + RIGHT + WRONG)
 
 
 class Failure(Exception):

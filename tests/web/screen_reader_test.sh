@@ -56,7 +56,7 @@ trap 'rm -rf "$work"' EXIT
 namespace=(--pid --fork --kill-child --mount-proc)
 [ "$(id -u)" -eq 0 ] || namespace+=(--user --map-root-user)
 failed=()
-for session in declined again working; do
+for session in declined again working practice; do
   started=$SECONDS
   mkdir "$work/$session"
   # The namespace's first process is this script: when it ends, the kernel ends every process

@@ -19,11 +19,47 @@ function kept_session() {
   return kept;
 }
 
+/// A stand-in for the module's memory and its stack, which grows down from the top, with what
+/// the page uses of them.
+function stand_in_memory() {
+  const memory = { HEAPU8: new Uint8Array(256), top: 256 };
+  memory.HEAPU32 = new Uint32Array(memory.HEAPU8.buffer);
+  memory.stackAlloc = (size) => {
+    memory.top = (memory.top - size) & ~3;
+    return memory.top;
+  };
+  memory.allocateUTF8OnStack = (text) => {
+    const bytes = encoder.encode(`${text}\0`);
+    const address = memory.stackAlloc(bytes.length);
+    memory.HEAPU8.set(bytes, address);
+    return address;
+  };
+  return memory;
+}
+
+/// The words of main's command line, read from its argc and argv in `memory` as C reads them.
+function command_line(memory, argc, argv) {
+  const words = [];
+  for (let i = 0; i <= argc; ++i) {
+    const address = memory.HEAPU32[argv / 4 + i];
+    if (i === argc) {
+      assert.equal(address, 0, "argv[argc] is not a null pointer");
+      break;
+    }
+    const end = memory.HEAPU8.indexOf(0, address);
+    words.push(new TextDecoder().decode(memory.HEAPU8.subarray(address, end)));
+  }
+  return words;
+}
+
 /// A stand-in for the module: its main writes "? ", reads as src/platform_web.cpp does
 /// (what is queued, or a wait when nothing is), writes back what it took, and at the end of its
-/// input exits with 7.
-function echoing_module({ tarvelimo_queued, tarvelimo_wait, tarvelimo_take, tarvelimo_write }) {
-  const main = async () => {
+/// input exits with 7. The command line that main was given is kept in `given`.
+function echoing_module({ tarvelimo_queued, tarvelimo_wait, tarvelimo_take, tarvelimo_write },
+  given = []) {
+  const memory = stand_in_memory();
+  const main = async (argc, argv) => {
+    given.push(command_line(memory, argc, argv));
     for (;;) {
       tarvelimo_write(encoder.encode("? "));
       let queued = tarvelimo_queued();
@@ -32,7 +68,9 @@ function echoing_module({ tarvelimo_queued, tarvelimo_wait, tarvelimo_take, tarv
       tarvelimo_write(tarvelimo_take(queued));
     }
   };
-  return Promise.resolve({ ccall: (name) => (name === "main" ? main() : undefined) });
+  const ccall = (name, _returned, _types, [argc, argv]) =>
+    (name === "main" ? main(argc, argv) : undefined);
+  return Promise.resolve({ ...memory, ccall });
 }
 
 /// Resolves once the event loop has run what is pending (the program's awaits among it).
@@ -84,6 +122,16 @@ test("keys typed before the session started are taken at its first prompt", asyn
   await kept.session.start(echoing_module, "D\rFF\r\x04");
   assert.equal(kept.shown.join(""), "? D\r\nFF\r\nD\n? FF\n? ");
   assert.deepEqual(kept.ends, [7]);
+});
+
+test("main is given the program's name and the session's options as C's argc and argv, " +
+  "in UTF-8", async () => {
+  for (const options of [[], ["--latihan=4821"], ["--langkah", "--latihan=ü"]]) {
+    const given = [];
+    const session = new Session({ write: () => {}, finished: () => {}, options });
+    await session.start((imports) => echoing_module(imports, given), "\x04");
+    assert.deepEqual(given, [["tarvelimo", ...options]]);
+  }
 });
 
 test("Ctrl-C ends the session once, with 130; what the program would write then is not shown",
