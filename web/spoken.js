@@ -24,9 +24,10 @@ const said_by_digits = [
   /(?:^|: ubah )([0-9A-F]+) \((?:biner|oktal|heksadesimal)\)/d,
   /^Kode soal: ([0-9]+)$/d,
 ];
-/// A practice verdict's answer (after the prompt, where no echo ended its line), which is in the
-/// base that the question before it asked for, and which its row does not name.
-const verdict_answer = /^(?:(?:Jawaban : )?Benar!|Yang benar:) ([0-9A-F]+)$/d;
+/// A practice answer, as the student typed it after the prompt (in either case), or a verdict's
+/// (after the prompt, where no echo ended its line): in the base that the question before it
+/// asked for, which its row does not name.
+const verdict_answer = /^(?:Jawaban :(?: Benar!)?|Benar!|Yang benar:) ([0-9A-Fa-f]+)$/d;
 /// The base that a practice question asks for, named at the end of its line, or of the row that
 /// the line wraps to.
 const question_target = /(?:^|\s)ke (biner|oktal|heksadesimal|desimal)$/;

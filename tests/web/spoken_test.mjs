@@ -66,7 +66,7 @@ test("the working's numbers that are not decimal are said digit by digit, its op
     for (const [shown, said] of rows) assert.equal(spoken_row(shown), said, shown);
   });
 
-test("a practice verdict's answer is said in the base that the question above it asked for, " +
+test("a practice answer and its verdict are said in the base that the question above it asked for, " +
   "which the question's line, or the row that it wraps to, names at its end", () => {
   const asked = (rows) => rows.reduce((base, row) => asked_after(row, base), undefined);
   assert.equal(asked(["Soal 1 dari 5: ubah 230 (desimal) ke biner"]), "biner");
@@ -77,6 +77,10 @@ test("a practice verdict's answer is said in the base that the question above it
   const verdicts = [
     ["Benar! 346", "oktal", "Benar! 3 4 6"],
     ["Jawaban : Benar! 11100110", "biner", "Jawaban : Benar! 1 1 1 0 0 1 1 0"],
+    // The student's own answer, as the terminal echoes it.
+    ["Jawaban : 0320", "oktal", "Jawaban : 0 3 2 0"],
+    ["Jawaban : f4", "heksadesimal", "Jawaban : f 4"],
+    ["Jawaban : 250", "desimal", "Jawaban : 250"],
     ["Yang benar: F4", "heksadesimal", "Yang benar: F 4"],
     ["Yang benar: 23", "desimal", "Yang benar: 23"],
     ["Yang benar: 23", undefined, "Yang benar: 23"],
