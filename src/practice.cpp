@@ -55,7 +55,7 @@ constexpr Count counts[] = {
     {"3 = 20 soal", max_practice_questions},
 };
 
-// The set being asked: its numbers, and the answer that was typed last, with its whole length.
+// The set being asked: its numbers, and the answer that was typed last.
 Value set_numbers[max_practice_questions];
 char answer_text[max_token_length];
 

@@ -44,12 +44,7 @@ void write_answer(Value value, int from, int to) {
   Line result;
   result.add("= ");
   add_with_base(result, value, to);
-  if (answer.length() + 1 + result.length() > working_width) {
-    answer.write();
-    result.write();
-    return;
-  }
-  answer.add(" ").add(result.text()).write();
+  answer.add_piece(result).write();
 }
 
 /// The zeros typed in front of the number: counted, once, before the working starts from the
