@@ -132,6 +132,14 @@ function insert_by_editing(text) {
   document.execCommand("insertText", false, text);
 }
 
+/// The surroundings that each browser starts in, as they stand: no D-Bus session bus. The tests need none, and
+/// with none named GTK's browsers start one for themselves, through X, and leave it running;
+/// there the desktop portal that the bus starts makes WebKit wait 25 s at each start, where FUSE
+/// is missing (a container). An address with a transport that D-Bus has not is refused at once.
+function browser_environment() {
+  return { ...process.env, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
+}
+
 // Chromium and Firefox, through puppeteer-core: a context is one of the browser's own contexts,
 // and a page is puppeteer's.
 
@@ -139,6 +147,7 @@ async function launch_puppeteer(executable_path) {
   const browser = await puppeteer.launch({
     browser: engine === "firefox" ? "firefox" : "chrome",
     executablePath: executable_path,
+    env: browser_environment(),
     headless: true,
     // A page that does not answer fails in a minute.
     protocolTimeout: 60000,
@@ -408,7 +417,7 @@ function browser_options(binary) {
 /// not start, and one that exited before the session began.
 async function webkit_session(capabilities) {
   const driver_process = spawn("WebKitWebDriver", ["--port=0", "--host=127.0.0.1"],
-    { stdio: ["ignore", "ignore", "pipe"], detached: true });
+    { stdio: ["ignore", "ignore", "pipe"], detached: true, env: browser_environment() });
   webkit_groups.add(driver_process.pid);
   const exited = new Promise((resolve) => driver_process.once("exit", () => {
     webkit_groups.delete(driver_process.pid);
