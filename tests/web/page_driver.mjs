@@ -132,10 +132,11 @@ function insert_by_editing(text) {
   document.execCommand("insertText", false, text);
 }
 
-/// The surroundings that each browser starts in, as they stand: no D-Bus session bus. The tests need none, and
-/// with none named GTK's browsers start one for themselves, through X, and leave it running;
-/// there the desktop portal that the bus starts makes WebKit wait 25 s at each start, where FUSE
-/// is missing (a container). An address with a transport that D-Bus has not is refused at once.
+/// The surroundings that each browser starts in, as they stand, but with no D-Bus session bus.
+/// The tests need none, and with none named GTK's browsers start one for themselves, through X,
+/// and leave it running; there the desktop portal that the bus starts makes WebKit wait 25 s at
+/// each start, where FUSE is missing (a container). An address with a transport that D-Bus has
+/// not is refused at once.
 function browser_environment() {
   return { ...process.env, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
 }
