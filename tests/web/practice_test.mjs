@@ -84,8 +84,8 @@ test("on a phone, by touch: a set with a teacher's code, a right and a wrong ans
   await context.close();
 });
 
-test("by the keyboard alone: Shift+Tab past Tampilkan langkah to the code, Enter starts the set, the answers typed; " +
-  "Tab and Enter on Mulai lagi start the practice again", async () => {
+test("by the keyboard alone: Shift+Tab past Tampilkan langkah to the code, Enter starts the set, " +
+  "the answers typed; Tab and Enter on Mulai lagi start the practice again", async () => {
   const { page, context, errors } = await open_page(browser);
   for (const control of ["langkah", "mulai-latihan", "kode"]) {
     await page.press("Shift+Tab");

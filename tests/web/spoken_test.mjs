@@ -66,8 +66,8 @@ test("the working's numbers that are not decimal are said digit by digit, its op
     for (const [shown, said] of rows) assert.equal(spoken_row(shown), said, shown);
   });
 
-test("a practice answer and its verdict are said in the base that the question above it asked for, " +
-  "which the question's line, or the row that it wraps to, names at its end", () => {
+test("a practice answer and its verdict are said in the base that the question above it asked " +
+  "for, which the question's line, or the row that it wraps to, names at its end", () => {
   const asked = (rows) => rows.reduce((base, row) => asked_after(row, base), undefined);
   assert.equal(asked(["Soal 1 dari 5: ubah 230 (desimal) ke biner"]), "biner");
   assert.equal(asked(["Soal 3 dari 5: ubah 11110100 (biner)", "ke heksadesimal",
@@ -193,7 +193,8 @@ test("every answer of the sessions with the working is said whole, in order, and
         spoken.add(answer);
         await microtasks_run();
         const lines = answer.split("\n");
-        assert.equal(region.textContent, lines.map((line) => spoken_row(line)).join("\n"), `${name}: ${answer}`);
+        assert.equal(region.textContent, lines.map((line) => spoken_row(line)).join("\n"),
+          `${name}: ${answer}`);
         said += `${region.textContent}\n`;
       }
     }
